@@ -1,0 +1,41 @@
+# Shared build helpers for every module.
+
+# Warnings for our own targets (not for third-party headers, which come in as SYSTEM).
+function(sortie_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
+                                          -Wno-missing-field-initializers)
+endfunction()
+
+# sortie_module(NAME <name> SOURCES ... [DEPS ...])
+# Declares the static library sortie_<name> for engine/<name>, with the repo root on
+# its include path so that code includes "engine/core/object.h".
+function(sortie_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(sortie_${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(sortie_${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(sortie_${M_NAME} PUBLIC ${M_DEPS})
+  sortie_warnings(sortie_${M_NAME})
+endfunction()
+
+# sortie_test(NAME <name> SOURCES ... [DEPS ...])
+# One GoogleTest executable per module; every TEST becomes a CTest case.
+function(sortie_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(test_${T_NAME} ${T_SOURCES})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  sortie_warnings(test_${T_NAME})
+  set_target_properties(test_${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(test_${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "SORTIE_CONTENT=${CMAKE_SOURCE_DIR}/content;SORTIE_BUILD_CONTENT=${CMAKE_BINARY_DIR}/content"
+               LABELS "${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# sortie_bench(SOURCES ... DEPS ...)
+# Adds sources to the one benchmark binary sortie-bench (built in bench/).
+function(sortie_bench)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY SORTIE_BENCH_SOURCES ${B_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY SORTIE_BENCH_DEPS ${B_DEPS})
+endfunction()

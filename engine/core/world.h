@@ -1,0 +1,209 @@
+#pragma once
+// World: the objects of the running game and the frame that drives them.
+//
+// One frame, on one thread:
+//   1. input        systems poll input
+//   2. fixed steps  zero or more: FixedUpdate, systems' physics step, fixed-step routines
+//   3. update       Start of new components, Update, then due routines
+//   4. animation    systems' animation pass (state machines, root motion, events, IK)
+//   5. late update  LateUpdate
+//   6. render       systems draw (nothing headless)
+//   7. end of frame deferred destruction, then a pending scene switch
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/time.h"
+
+namespace sortie {
+
+class World;
+
+// A module's per-world service (physics, animation, rendering, audio, input), called in the
+// frame phases. Owned by the world; created on first use with World::System<T>().
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void PollInput(World& world) {}
+    virtual void FixedStep(World& world, float dt) {}  // after FixedUpdate
+    virtual void AnimationPass(World& world, float dt) {}
+    virtual void AfterLateUpdate(World& world) {}
+    virtual void Render(World& world) {}
+    virtual void EndFrame(World& world) {}
+    // Lower runs first within a phase.
+    virtual int order() const { return 0; }
+};
+
+struct WorldConfig {
+    float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step, > 0
+    uint64_t seed = 0x5eed;        // random seed
+    int maxFixedStepsPerFrame = 8;  // the physics never catches up more than this per frame
+    // A dormant world never runs lifecycle entry points: it holds templates (prefabs).
+    bool dormant = false;
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that static helpers (GameTime::Current, Random::Current) use: the most
+    // recently created live world unless another was made current.
+    static World* Current();
+    void MakeCurrent();
+
+    const WorldConfig& config() const { return config_; }
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // --- objects ---
+    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Deep copy of `original`'s tree (components, configured fields, children); references
+    // inside the tree are re-pointed to the copies. `original` may live in another world
+    // (a prefab's). The copy's Awake and OnEnable run inside the call when it is active.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject& original, const Vec3& position,
+                            const Quat& rotation, Transform* parent = nullptr);
+    // Deferred to the end of the frame (or after `delay` seconds of game time).
+    void Destroy(Object* object, float delay = 0);
+    // At once; for the rare caller that needs the object gone inside the call.
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject* go);
+    // Destroys every root object not kept with DontDestroyOnLoad (scene switch).
+    void ClearScene();
+
+    // While a batch is open, new components wait: at its end all get Awake and OnEnable, in
+    // creation order, before any gets Start (scene loading, instantiation).
+    void BeginActivationBatch();
+    void EndActivationBatch();
+
+    // --- finding ---
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> RootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // --- systems ---
+    template <class T>
+    T& System();
+    template <class T>
+    T* FindSystem() const;
+
+    // --- the frame ---
+    // Runs one frame of `realDelta` seconds (scaled by the time scale).
+    void Frame(float realDelta);
+    // Runs at the end of this frame, after destruction (the scene manager switches here).
+    void RequestEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+    bool inFrame() const { return inFrame_; }
+
+    // Called by components and game objects; not for game code.
+    void OnComponentAttached(Component& c);
+    void SetComponentEnabled(Component& c, bool enabled);
+    void RefreshActive(GameObject& go);
+
+private:
+    struct PhaseList {
+        std::vector<Component*> items;
+        std::vector<Component*> pending;  // added while the list was being run
+        bool running = false;
+        bool dirty = false;  // holds nulls to compact
+    };
+    void Activate(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void Awaken(Component& c);
+    void RunStarts();
+    void RunPhase(PhaseList& list, uint32_t phase, const std::function<void(Component&)>& fn);
+    void AddToPhases(Component& c);
+    void RemoveFromPhases(Component& c);
+    void DestroyNow(GameObject& go);
+    void DisableTree(GameObject& go);
+    void DestroyTree(GameObject& go);
+    GameObject* CloneTree(const GameObject& src, Transform* parent, CloneMap& map,
+                          std::vector<std::pair<const Component*, Component*>>& pairs);
+    void DestroyComponentNow(Component& c);
+    void ProcessDestroyQueue();
+    void Release(GameObject& go);
+    void FixedStep();
+    void ForEachSystem(const std::function<void(WorldSystem&)>& fn);
+
+    WorldConfig config_;
+    GameTime time_;
+    Random random_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> persistent_;
+    PhaseList update_, fixedUpdate_, lateUpdate_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> batchQueue_;
+    int batchDepth_ = 0;
+    struct PendingDestroy {
+        Ref<Object> object;
+        double at;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    uint64_t nextSequence_ = 1;
+    double accumulator_ = 0;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+};
+
+// --- templates ---
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& go : objects_) {
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_) {
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T& World::System() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto sys = std::make_unique<T>(*this);
+    T* raw = sys.get();
+    systems_.emplace_back(typeid(T), std::move(sys));
+    std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) {
+        return a.second->order() < b.second->order();
+    });
+    return *raw;
+}
+
+template <class T>
+T* World::FindSystem() const {
+    for (const auto& [type, sys] : systems_)
+        if (type == typeid(T)) return static_cast<T*>(sys.get());
+    return nullptr;
+}
+
+}  // namespace sortie
