@@ -77,8 +77,9 @@ bool RoutineScheduler::Due(const Entry& e) const {
     if (e.stopped || e.running || !e.handle || e.handle.done()) return false;
     const auto& p = e.handle.promise();
     switch (p.wait) {
-        case RoutineWait::Seconds: return time_.time >= p.wakeAt;
-        case RoutineWait::Realtime: return time_.unscaledTime >= p.wakeAt;
+        // A microsecond of slack: frame times summed in float land just short of round values.
+        case RoutineWait::Seconds: return time_.time >= p.wakeAt - 1e-6;
+        case RoutineWait::Realtime: return time_.unscaledTime >= p.wakeAt - 1e-6;
         case RoutineWait::NextFrame: return time_.frameCount > p.frame;
         case RoutineWait::Until: return !p.until || p.until();
         default: return false;
