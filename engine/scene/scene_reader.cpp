@@ -1,0 +1,274 @@
+#include "engine/scene/scene_reader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/scene/asset_database.h"
+#include "engine/scene/prefab.h"
+
+namespace sortie {
+namespace {
+
+std::map<std::string, SceneReader::ObjectSource>& Sources() {
+    static std::map<std::string, SceneReader::ObjectSource> sources;
+    return sources;
+}
+
+const char* const kObjectKeys[] = {"name",  "tag",      "layer",      "active",  "position",
+                                   "rotation", "scale", "components", "children", "prefab",
+                                   "static"};
+
+struct PendingFields {
+    Component* component;
+    const TypeInfo* type;
+    const Json* json;
+    std::string objectPath;
+};
+
+// One read of one file: pass 1 makes objects and components, pass 2 reads configured fields
+// (so references may point forward in the file).
+class Reading {
+public:
+    Reading(World& world, const std::string& file) : world_(world) {
+        ctx_.file = file;
+        ctx_.resolveRef = [this](const Json& ref) { return Resolve(ref); };
+        ctx_.loadAsset = [](const std::string& type, const std::string& path) {
+            return AssetDatabase::Global().Load(type, path);
+        };
+    }
+
+    SceneLoadResult Run(const Json& doc, Transform* parent) {
+        SceneLoadResult result;
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+            ctx_.Error("expected an object with an \"objects\" array");
+            result.errors = ctx_.errors;
+            return result;
+        }
+        result.parsed = true;
+        world_.BeginActivationBatch();
+        for (const Json& entry : doc["objects"])
+            if (GameObject* go = MakeObject(entry, parent, "")) result.roots.push_back(go);
+        for (const auto& p : pending_) {
+            ctx_.objectPath = p.objectPath;
+            ctx_.field.clear();
+            Json fields = *p.json;
+            fields.erase("type");
+            if (p.type->read) p.type->read(*p.component, fields, ctx_);
+            else if (!fields.empty()) ctx_.Error(p.type->name + " has no configurable fields");
+        }
+        world_.EndActivationBatch();
+        result.errors = ctx_.errors;
+        return result;
+    }
+
+private:
+    GameObject* MakeObject(const Json& entry, Transform* parent, const std::string& parentPath) {
+        ctx_.field.clear();
+        if (!entry.is_object()) {
+            ctx_.objectPath = parentPath;
+            ctx_.Error("an object entry must be a JSON object");
+            return nullptr;
+        }
+        const bool hasName = entry.contains("name") && entry["name"].is_string();
+        std::string name = hasName ? entry["name"].get<std::string>() : "GameObject";
+        ctx_.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        if (entry.contains("name") && !hasName) FieldError("name", "expected a string");
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            bool known = Sources().count(it.key()) != 0;
+            for (const char* k : kObjectKeys) known = known || it.key() == k;
+            if (!known) ctx_.Error("unknown object key \"" + it.key() + "\"");
+        }
+
+        GameObject* go = nullptr;
+        if (entry.contains("prefab")) {
+            go = InstantiatePrefab(entry["prefab"], parent);
+            if (!go) return nullptr;
+            if (!hasName) name = go->name().substr(0, go->name().rfind("(Clone)"));
+        } else {
+            for (auto& [key, source] : Sources()) {
+                if (!entry.contains(key)) continue;
+                ctx_.field = key;
+                go = source(world_, entry[key], parent, ctx_);
+                ctx_.field.clear();
+                if (!go) return nullptr;
+                if (!hasName) name = go->name();
+                break;
+            }
+            if (!go) go = world_.CreateObject(name, parent);
+        }
+        go->SetName(name);
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx_.objectPath = path;
+        byPath_.emplace(path, go);
+        if (go->transform().childCount() > 0) IndexChildren(go->transform(), path);
+
+        ReadTransform(entry, go->transform());
+        if (auto it = entry.find("tag"); it != entry.end()) {
+            if (it->is_string()) go->SetTag(it->get<std::string>());
+            else FieldError("tag", "expected a string");
+        }
+        if (auto it = entry.find("layer"); it != entry.end()) ReadLayer(*it, *go);
+        if (auto it = entry.find("components"); it != entry.end()) {
+            if (!it->is_array()) FieldError("components", "expected an array");
+            else
+                for (const Json& c : *it) AddComponent(c, *go, path);
+        }
+        if (auto it = entry.find("children"); it != entry.end()) {
+            if (!it->is_array()) FieldError("children", "expected an array");
+            else
+                for (const Json& child : *it) MakeObject(child, &go->transform(), path);
+            ctx_.objectPath = path;
+        }
+        if (auto it = entry.find("active"); it != entry.end()) {
+            if (it->is_boolean()) go->SetActive(it->get<bool>());
+            else FieldError("active", "expected true or false");
+        }
+        return go;
+    }
+
+    GameObject* InstantiatePrefab(const Json& value, Transform* parent) {
+        if (!value.is_string()) {
+            FieldError("prefab", "expected a prefab path");
+            return nullptr;
+        }
+        auto prefab = AssetDatabase::Global().Load<Prefab>(value.get<std::string>());
+        if (!prefab || !prefab->root) {
+            FieldError("prefab", "missing Prefab asset: " + value.get<std::string>());
+            return nullptr;
+        }
+        return world_.Instantiate(*prefab->root, parent, false);
+    }
+
+    void IndexChildren(Transform& t, const std::string& path) {
+        for (int i = 0; i < t.childCount(); ++i) {
+            Transform* c = t.GetChild(i);
+            std::string p = path + "/" + c->gameObject().name();
+            byPath_.emplace(p, &c->gameObject());
+            IndexChildren(*c, p);
+        }
+    }
+
+    void ReadTransform(const Json& entry, Transform& t) {
+        Vec3 v;
+        Quat q;
+        if (auto it = entry.find("position"); it != entry.end()) {
+            ctx_.field = "position";
+            if (Serde<Vec3>::Read(*it, v, ctx_)) t.SetLocalPosition(v);
+        }
+        if (auto it = entry.find("rotation"); it != entry.end()) {
+            ctx_.field = "rotation";
+            if (Serde<Quat>::Read(*it, q, ctx_)) t.SetLocalRotation(q);
+        }
+        if (auto it = entry.find("scale"); it != entry.end()) {
+            ctx_.field = "scale";
+            if (Serde<Vec3>::Read(*it, v, ctx_)) t.SetLocalScale(v);
+        }
+        ctx_.field.clear();
+    }
+
+    void ReadLayer(const Json& value, GameObject& go) {
+        if (value.is_number_integer()) {
+            int layer = value.get<int>();
+            if (layer >= 0 && layer < Layers::kCount) go.SetLayer(layer);
+            else FieldError("layer", "layer number out of range 0..31: " + value.dump());
+        } else if (value.is_string()) {
+            int layer = Layers::NameToLayer(value.get<std::string>());
+            if (layer >= 0) go.SetLayer(layer);
+            else FieldError("layer", "unknown layer \"" + value.get<std::string>() + "\"");
+        } else {
+            FieldError("layer", "expected a layer name or number");
+        }
+    }
+
+    void AddComponent(const Json& c, GameObject& go, const std::string& path) {
+        ctx_.objectPath = path;
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            FieldError("components", "a component entry needs a \"type\" name");
+            return;
+        }
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+        if (!type || !type->create) {
+            FieldError("components", "unknown component type \"" + typeName + "\"");
+            return;
+        }
+        Component* component = type->create(go);
+        if (component) pending_.push_back({component, type, &c, path});
+    }
+
+    Object* Resolve(const Json& ref) {
+        const Json& p = ref["ref"];
+        if (!p.is_string()) return nullptr;
+        auto it = byPath_.find(p.get<std::string>());
+        if (it == byPath_.end()) return nullptr;
+        GameObject* go = it->second;
+        auto comp = ref.find("component");
+        if (comp == ref.end()) return go;
+        if (!comp->is_string()) return nullptr;
+        const std::string name = comp->get<std::string>();
+        if (name == "Transform") return &go->transform();
+        for (const auto& c : go->components())
+            if (c->type() && c->type()->name == name) return c.get();
+        return nullptr;
+    }
+
+    void FieldError(const std::string& field, const std::string& message) {
+        std::string saved = ctx_.field;
+        ctx_.field = field;
+        ctx_.Error(message);
+        ctx_.field = saved;
+    }
+
+    World& world_;
+    LoadContext ctx_;
+    std::map<std::string, GameObject*> byPath_;  // first object of each path wins
+    std::vector<PendingFields> pending_;
+};
+
+SceneLoadResult Report(SceneLoadResult r) {
+    for (const auto& e : r.errors) Log::Error(e);
+    return r;
+}
+
+}  // namespace
+
+void SceneReader::RegisterObjectSource(const std::string& key, ObjectSource source) {
+    Sources()[key] = std::move(source);
+}
+
+SceneLoadResult SceneReader::ReadJson(World& world, const Json& doc, const std::string& fileName,
+                                      Transform* parent) {
+    return Report(Reading(world, fileName).Run(doc, parent));
+}
+
+SceneLoadResult SceneReader::ReadText(World& world, const std::string& text,
+                                      const std::string& fileName, Transform* parent) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        SceneLoadResult r;
+        r.errors.push_back(fileName + ": not a JSON file");
+        return Report(r);
+    }
+    return ReadJson(world, doc, fileName, parent);
+}
+
+SceneLoadResult SceneReader::ReadFile(World& world, const std::string& file,
+                                      const std::string& displayName, Transform* parent) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        SceneLoadResult r;
+        r.errors.push_back(displayName + ": cannot open " + file);
+        return Report(r);
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ReadText(world, ss.str(), displayName, parent);
+}
+
+}  // namespace sortie
