@@ -1,2 +1,29 @@
-#include "engine/core/world.h"
-int main() { sortie::World w; for (int i = 0; i < 3; ++i) w.Frame(1/60.f); return 0; }
+// sortie: the game. Wires the engine modules into the main loop and runs it.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/scene/content_paths.h"
+
+int main(int argc, char** argv) {
+    using namespace sortie;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedArgs parsed = ParseArgs(args);
+    if (parsed.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "sortie: %s\n\n%s", parsed.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) ContentPaths::SetExecutableDir(exe.parent_path());
+    ContentPaths::SetBuildRoots(SORTIE_SOURCE_CONTENT, SORTIE_BUILD_CONTENT);
+
+    AppHooks hooks;
+    return App(parsed.config, hooks).Run();
+}

@@ -15,6 +15,10 @@ fs::path& ExeDir() {
     static fs::path dir;
     return dir;
 }
+std::vector<fs::path>& BuildRoots() {
+    static std::vector<fs::path> roots;
+    return roots;
+}
 
 void AddIfDir(std::vector<fs::path>& out, const fs::path& p) {
     std::error_code ec;
@@ -35,6 +39,7 @@ const std::vector<fs::path>& ContentPaths::Roots() {
             AddIfDir(roots, ExeDir() / ".." / ".." / "content");
             AddIfDir(roots, ExeDir() / ".." / "content");
         }
+        for (const auto& r : BuildRoots()) AddIfDir(roots, r);
     }
     return roots;
 }
@@ -43,6 +48,11 @@ void ContentPaths::SetRoots(std::vector<fs::path> roots) { RootList() = std::mov
 
 void ContentPaths::SetExecutableDir(const fs::path& dir) {
     ExeDir() = dir;
+    RootList().clear();
+}
+
+void ContentPaths::SetBuildRoots(const fs::path& authored, const fs::path& generated) {
+    BuildRoots() = {authored, generated};
     RootList().clear();
 }
 

@@ -15,6 +15,9 @@ public:
     static const std::vector<std::filesystem::path>& Roots();
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static void SetExecutableDir(const std::filesystem::path& dir);
+    // Last-resort roots (the source and build folders the executable was built from).
+    static void SetBuildRoots(const std::filesystem::path& authored,
+                              const std::filesystem::path& generated);
 
     // The file a content-relative path names, searching the roots in order. Refuses absolute
     // paths and paths that climb out of a root with "..": content files cannot reach

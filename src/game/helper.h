@@ -1,0 +1,50 @@
+#pragma once
+// Helper: stateless utilities every subsystem calls: the shared layer mask, angle and
+// position arithmetic, random picks, identifiers and layer changes of whole object trees.
+// Angles are Euler degrees as the engine reads them back (0..360) unless a member says so.
+#include <string>
+
+#include "engine/math/mathx.h"
+
+namespace sortie {
+
+class Transform;
+
+struct Helper {
+    // Every layer except "Character", "Grass" and "Head": what the character's, camera's and
+    // weapons' rays may stop on.
+    static int layerMask();
+
+    // Signed yaw from direction1 to direction2 in -180..180, positive when direction2 lies
+    // clockwise seen from above; 0 when either is the zero vector.
+    static float AngleBetween(const Vec3& direction1, const Vec3& direction2);
+    // (pitch difference, yaw difference) from the rotation looking along direction1 to obj's
+    // world orientation, each wrapped to -180..180.
+    static Vec2 AngleBetween(const Vec3& direction1, const Transform& obj);
+
+    // Brings the angle into -360..360 by whole turns, then clamps it to [min, max].
+    static float ClampAngle(float angle, float min, float max);
+
+    // Moves each component from position toward newPosition by the fraction Speed (0..1).
+    static Vec3 MoveObjInNewPosition(const Vec3& position, const Vec3& newPosition, float Speed);
+
+    // Arrival tests, each axis on its own; angles compared as raw Euler values.
+    static bool ReachedPositionAndRotation(const Vec3& position1, const Vec3& position2);
+    static bool ReachedPositionAndRotation(const Vec3& position1, const Vec3& position2,
+                                           const Vec3& angles1, const Vec3& angles2);
+    // Tighter tolerances; on success snaps position1 and angles1 to the targets.
+    static bool ReachedPositionAndRotationAccurate(Vec3& position1, const Vec3& position2,
+                                                   Vec3& angles1, const Vec3& angles2);
+
+    // A random index in [0, count) other than `index` (when count >= 2); stores it in index.
+    static int GetRandomIndex(int& index, int count);
+
+    // 20 characters drawn from a-z and 0-9: identifiers of dropped pick-ups and rooms.
+    static std::string GeneratePickUpId();
+
+    // Puts the tree on the named layer, depth first. With "Character", an object already on
+    // layer 11 keeps its layer and so does everything below it.
+    static void ChangeLayersRecursively(Transform& trans, const std::string& name);
+};
+
+}  // namespace sortie
