@@ -43,8 +43,9 @@ bool HasDisplay() {
 
 int App::Run() {
     if (!config_.headless && !HasDisplay()) {
-        Log::Error("Sortie needs a display to open its window (DISPLAY is not set). "
-                   "Run it on a desktop, under xvfb-run, or with --headless.");
+        Log::Error(
+            "Sortie needs a display to open its window (DISPLAY is not set). "
+            "Run it on a desktop, under xvfb-run, or with --headless.");
         return 1;
     }
     if (!LoadSettings()) return 1;
@@ -66,8 +67,9 @@ int App::Run() {
         if (!config_.headless) {
             platform = CreatePlatform(config_.window);
             if (!platform) {
-                Log::Error("Could not open the game window; see the message above, or run with "
-                           "--headless");
+                Log::Error(
+                    "Could not open the game window; see the message above, or run with "
+                    "--headless");
                 PlayerPrefs::SetStore(nullptr);
                 return 1;
             }
@@ -110,7 +112,8 @@ int App::Run() {
                 if (Application::quitRequested()) break;
             }
             if (!config_.statsFile.empty() &&
-                !stats.WriteJson(config_.statsFile, world.objectCount(), scenes.activeScene().name)) {
+                !stats.WriteJson(config_.statsFile, world.objectCount(),
+                                 scenes.activeScene().name)) {
                 Log::Error("Cannot write stats to " + config_.statsFile);
                 exitCode = 1;
             }

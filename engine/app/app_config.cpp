@@ -54,7 +54,11 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
     ParsedArgs out;
     AppConfig& c = out.config;
     auto flagsWithValue = std::map<std::string, std::function<bool(const std::string&)>>{
-        {"--scene", [&](const std::string& v) { c.scene = v; return !v.empty(); }},
+        {"--scene",
+         [&](const std::string& v) {
+             c.scene = v;
+             return !v.empty();
+         }},
         {"--frames", [&](const std::string& v) { return ParseNumber(v, c.frames); }},
         {"--fixed-dt", [&](const std::string& v) { return ParseNumber(v, c.fixedDt); }},
         {"--seed",
@@ -64,10 +68,26 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
              c.seed = s;
              return true;
          }},
-        {"--input", [&](const std::string& v) { c.inputFile = v; return !v.empty(); }},
-        {"--screenshot", [&](const std::string& v) { c.screenshotFile = v; return !v.empty(); }},
-        {"--stats", [&](const std::string& v) { c.statsFile = v; return !v.empty(); }},
-        {"--prefs", [&](const std::string& v) { c.prefsFile = v; return !v.empty(); }},
+        {"--input",
+         [&](const std::string& v) {
+             c.inputFile = v;
+             return !v.empty();
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             c.screenshotFile = v;
+             return !v.empty();
+         }},
+        {"--stats",
+         [&](const std::string& v) {
+             c.statsFile = v;
+             return !v.empty();
+         }},
+        {"--prefs",
+         [&](const std::string& v) {
+             c.prefsFile = v;
+             return !v.empty();
+         }},
         {"--window",
          [&](const std::string& v) {
              auto x = v.find('x');

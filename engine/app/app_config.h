@@ -9,15 +9,15 @@
 namespace sortie {
 
 struct AppConfig {
-    bool headless = false;       // no window, no sound
-    std::string scene;           // scene name or content path; empty: scene 0 of the build list
-    int frames = 0;              // frames to run, 0 = until quit
-    float fixedDt = 0;           // seconds of real time per frame; 0 = measured (1/60 headless)
+    bool headless = false;         // no window, no sound
+    std::string scene;             // scene name or content path; empty: scene 0 of the build list
+    int frames = 0;                // frames to run, 0 = until quit
+    float fixedDt = 0;             // seconds of real time per frame; 0 = measured (1/60 headless)
     std::optional<uint64_t> seed;  // random seed; default from the world config
-    std::string inputFile;       // scripted input
-    std::string screenshotFile;  // PNG of the last frame (needs a window)
-    std::string statsFile;       // JSON frame statistics
-    std::string prefsFile;       // preference store; empty = the user's data folder
+    std::string inputFile;         // scripted input
+    std::string screenshotFile;    // PNG of the last frame (needs a window)
+    std::string statsFile;         // JSON frame statistics
+    std::string prefsFile;         // preference store; empty = the user's data folder
     PlatformConfig window;
 
     // Checks the values; empty when they are usable, else what is wrong.

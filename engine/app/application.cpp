@@ -17,9 +17,15 @@ std::vector<std::function<void(int)>>& QualityListeners() {
 }
 }  // namespace
 
-void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
-void Application::ResetQuit() { g_quit = false; }
+void Application::Quit() {
+    g_quit = true;
+}
+bool Application::quitRequested() {
+    return g_quit;
+}
+void Application::ResetQuit() {
+    g_quit = false;
+}
 
 bool Application::OpenURL(const std::string& url) {
     Log::Info("Open address: " + url);
@@ -27,9 +33,15 @@ bool Application::OpenURL(const std::string& url) {
     return g_platform->OpenAddress(url);
 }
 
-bool Application::isHeadless() { return g_platform == nullptr; }
-Platform* Application::platform() { return g_platform; }
-void Application::SetPlatform(Platform* platform) { g_platform = platform; }
+bool Application::isHeadless() {
+    return g_platform == nullptr;
+}
+Platform* Application::platform() {
+    return g_platform;
+}
+void Application::SetPlatform(Platform* platform) {
+    g_platform = platform;
+}
 
 std::vector<std::string> QualitySettings::names() {
     std::vector<std::string> out;

@@ -10,7 +10,9 @@ PlatformFactory& Factory() {
 }
 }  // namespace
 
-void SetPlatformFactory(PlatformFactory factory) { Factory() = std::move(factory); }
+void SetPlatformFactory(PlatformFactory factory) {
+    Factory() = std::move(factory);
+}
 
 std::unique_ptr<Platform> CreatePlatform(const PlatformConfig& config) {
     if (!Factory()) {

@@ -13,7 +13,7 @@ namespace sortie {
 
 struct PlatformConfig {
     std::string title = "Sortie";
-    int width = 1280;   // window size in screen points, > 0
+    int width = 1280;  // window size in screen points, > 0
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;

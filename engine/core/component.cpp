@@ -8,10 +8,18 @@ namespace sortie {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -44,13 +52,20 @@ RoutineId Component::StartRoutine(std::string_view name) {
     return world().routines().Start(this, it->second(), std::string(name));
 }
 
-void Component::StopRoutine(RoutineId id) { world().routines().Stop(id); }
-void Component::StopRoutine(std::string_view name) { world().routines().StopNamed(this, name); }
-void Component::StopAllRoutines() { world().routines().StopAll(this); }
-bool Component::IsRoutineRunning(RoutineId id) const { return world().routines().IsRunning(id); }
+void Component::StopRoutine(RoutineId id) {
+    world().routines().Stop(id);
+}
+void Component::StopRoutine(std::string_view name) {
+    world().routines().StopNamed(this, name);
+}
+void Component::StopAllRoutines() {
+    world().routines().StopAll(this);
+}
+bool Component::IsRoutineRunning(RoutineId id) const {
+    return world().routines().IsRunning(id);
+}
 
-void Component::RegisterMessage(std::string name,
-                                std::function<void(const MessageArg&)> handler) {
+void Component::RegisterMessage(std::string name, std::function<void(const MessageArg&)> handler) {
     messages_[std::move(name)] = std::move(handler);
 }
 

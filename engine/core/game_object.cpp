@@ -13,9 +13,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Warning("Layer " + std::to_string(layer) + " is outside 0..31; kept " +
-                         std::to_string(layer_),
-                     this);
+        Log::Warning(
+            "Layer " + std::to_string(layer) + " is outside 0..31; kept " + std::to_string(layer_),
+            this);
         return;
     }
     layer_ = layer;
@@ -35,8 +35,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return type.create(*this);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type,
-                              uint32_t phases) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, uint32_t phases) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->type_ = &type;

@@ -19,8 +19,8 @@ std::array<std::string, Layers::kCount>& Table() {
 }
 
 std::vector<std::string>& TagList() {
-    static std::vector<std::string> tags = {"Untagged", "Respawn", "Finish", "EditorOnly",
-                                            "MainCamera", "Player", "GameController"};
+    static std::vector<std::string> tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                            "MainCamera", "Player",  "GameController"};
     return tags;
 }
 
@@ -72,6 +72,8 @@ bool Tags::Exists(std::string_view tag) {
     return std::find(t.begin(), t.end(), tag) != t.end();
 }
 
-const std::vector<std::string>& Tags::All() { return TagList(); }
+const std::vector<std::string>& Tags::All() {
+    return TagList();
+}
 
 }  // namespace sortie

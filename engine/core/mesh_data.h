@@ -19,15 +19,15 @@ struct SubMesh {
 
 struct MeshData {
     std::string name;
-    std::vector<Vec3> positions;                 // metres, mesh space
-    std::vector<Vec3> normals;                   // empty or one per position
-    std::vector<Vec4> tangents;                  // empty or one per position
-    std::vector<Vec2> uvs;                       // empty or one per position
-    std::vector<Vec4> colors;                    // empty or one per position, linear RGBA
+    std::vector<Vec3> positions;                  // metres, mesh space
+    std::vector<Vec3> normals;                    // empty or one per position
+    std::vector<Vec4> tangents;                   // empty or one per position
+    std::vector<Vec2> uvs;                        // empty or one per position
+    std::vector<Vec4> colors;                     // empty or one per position, linear RGBA
     std::vector<std::array<uint16_t, 4>> joints;  // skinned: bone indices into the skin
-    std::vector<Vec4> weights;                   // skinned: sum to 1
-    std::vector<uint32_t> indices;               // triangles
-    std::vector<SubMesh> subMeshes;              // at least one when drawn
+    std::vector<Vec4> weights;                    // skinned: sum to 1
+    std::vector<uint32_t> indices;                // triangles
+    std::vector<SubMesh> subMeshes;               // at least one when drawn
     // Skin: one inverse bind matrix per bone (mesh space to bone space at bind time).
     std::vector<Mat4> inverseBindMatrices;
     uint64_t version = 0;  // bump after editing so the renderer re-uploads

@@ -12,6 +12,8 @@ Object::Object() : life_(std::make_shared<detail::Life>()), id_(gNextId++) {
     life_->object = this;
 }
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 }  // namespace sortie

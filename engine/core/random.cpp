@@ -10,7 +10,8 @@ int Random::Range(int min, int maxExclusive) {
     // Rejection sampling keeps the draw unbiased.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = engine_(); while (r >= limit);
+    do r = engine_();
+    while (r >= limit);
     return static_cast<int>(int64_t(min) + int64_t(r % span));
 }
 

@@ -32,10 +32,18 @@ Routine::~Routine() {
 }
 
 namespace detail {
-double SchedulerTime(RoutineScheduler* s) { return s ? s->time().time : 0; }
-double SchedulerRealtime(RoutineScheduler* s) { return s ? s->time().unscaledTime : 0; }
-int64_t SchedulerFrame(RoutineScheduler* s) { return s ? s->time().frameCount : 0; }
-bool SchedulerIsRunning(RoutineScheduler* s, RoutineId id) { return s && s->IsRunning(id); }
+double SchedulerTime(RoutineScheduler* s) {
+    return s ? s->time().time : 0;
+}
+double SchedulerRealtime(RoutineScheduler* s) {
+    return s ? s->time().unscaledTime : 0;
+}
+int64_t SchedulerFrame(RoutineScheduler* s) {
+    return s ? s->time().frameCount : 0;
+}
+bool SchedulerIsRunning(RoutineScheduler* s, RoutineId id) {
+    return s && s->IsRunning(id);
+}
 }  // namespace detail
 
 RoutineScheduler::~RoutineScheduler() {
@@ -78,11 +86,16 @@ bool RoutineScheduler::Due(const Entry& e) const {
     const auto& p = e.handle.promise();
     switch (p.wait) {
         // A microsecond of slack: frame times summed in float land just short of round values.
-        case RoutineWait::Seconds: return time_.time >= p.wakeAt - 1e-6;
-        case RoutineWait::Realtime: return time_.unscaledTime >= p.wakeAt - 1e-6;
-        case RoutineWait::NextFrame: return time_.frameCount > p.frame;
-        case RoutineWait::Until: return !p.until || p.until();
-        default: return false;
+        case RoutineWait::Seconds:
+            return time_.time >= p.wakeAt - 1e-6;
+        case RoutineWait::Realtime:
+            return time_.unscaledTime >= p.wakeAt - 1e-6;
+        case RoutineWait::NextFrame:
+            return time_.frameCount > p.frame;
+        case RoutineWait::Until:
+            return !p.until || p.until();
+        default:
+            return false;
     }
 }
 

@@ -25,8 +25,8 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         RoutineWait wait = RoutineWait::None;
-        double wakeAt = 0;          // Seconds: scaled time; Realtime: unscaled time
-        int64_t frame = 0;          // NextFrame: the frame the wait was made in
+        double wakeAt = 0;  // Seconds: scaled time; Realtime: unscaled time
+        int64_t frame = 0;  // NextFrame: the frame the wait was made in
         std::function<bool()> until;
 
         Routine get_return_object() {
@@ -71,11 +71,20 @@ struct WaitAwaiter {
         auto& p = h.promise();
         p.wait = kind;
         switch (kind) {
-            case RoutineWait::Seconds: p.wakeAt = SchedulerTime(p.scheduler) + seconds; break;
-            case RoutineWait::Realtime: p.wakeAt = SchedulerRealtime(p.scheduler) + seconds; break;
-            case RoutineWait::NextFrame: p.frame = SchedulerFrame(p.scheduler); break;
-            case RoutineWait::Until: p.until = std::move(until); break;
-            default: break;
+            case RoutineWait::Seconds:
+                p.wakeAt = SchedulerTime(p.scheduler) + seconds;
+                break;
+            case RoutineWait::Realtime:
+                p.wakeAt = SchedulerRealtime(p.scheduler) + seconds;
+                break;
+            case RoutineWait::NextFrame:
+                p.frame = SchedulerFrame(p.scheduler);
+                break;
+            case RoutineWait::Until:
+                p.until = std::move(until);
+                break;
+            default:
+                break;
         }
     }
     void await_resume() const noexcept {}
@@ -91,7 +100,9 @@ inline detail::WaitAwaiter WaitRealtime(float seconds) {
     return {RoutineWait::Realtime, seconds, nullptr};
 }
 // Resumes after Update of the next frame.
-inline detail::WaitAwaiter NextFrame() { return {RoutineWait::NextFrame, 0, nullptr}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {RoutineWait::NextFrame, 0, nullptr};
+}
 // Resumes after Update of the first frame in which `condition` is true (checked each frame).
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {RoutineWait::Until, 0, std::move(condition)};
@@ -100,6 +111,8 @@ inline detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {
     return {RoutineWait::Until, 0, [c = std::move(condition)] { return !c(); }};
 }
 // Resumes after the next physics step.
-inline detail::WaitAwaiter WaitFixed() { return {RoutineWait::Fixed, 0, nullptr}; }
+inline detail::WaitAwaiter WaitFixed() {
+    return {RoutineWait::Fixed, 0, nullptr};
+}
 
 }  // namespace sortie

@@ -39,7 +39,8 @@ struct LoadContext {
     // Resolves a reference value ({"ref": "Root/Child", "component": "Type"}); null if missing.
     std::function<Object*(const Json& ref)> resolveRef;
     // Loads an asset by path for a type name; null if missing.
-    std::function<std::shared_ptr<void>(const std::string& type, const std::string& path)> loadAsset;
+    std::function<std::shared_ptr<void>(const std::string& type, const std::string& path)>
+        loadAsset;
 
     void Error(const std::string& message);
 };
@@ -123,8 +124,10 @@ struct Serde<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
 template <>
 struct Serde<bool> {
     static bool Read(const Json& j, bool& out, LoadContext& ctx) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number_integer()) out = j.get<int>() != 0;
+        if (j.is_boolean())
+            out = j.get<bool>();
+        else if (j.is_number_integer())
+            out = j.get<int>() != 0;
         else {
             ctx.Error("expected true or false");
             return false;

@@ -10,9 +10,9 @@ struct GameTime {
     float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step (> 0)
     float timeScale = 1;           // >= 0
     float maximumDeltaTime = 1.0f / 3.0f;  // longest frame the physics catches up on
-    double time = 0;               // scaled seconds since start (fixed time inside FixedUpdate)
+    double time = 0;  // scaled seconds since start (fixed time inside FixedUpdate)
     double unscaledTime = 0;
-    double fixedTime = 0;          // scaled seconds of physics simulated
+    double fixedTime = 0;  // scaled seconds of physics simulated
     int64_t frameCount = 0;
     bool inFixedStep = false;
 

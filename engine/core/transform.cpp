@@ -45,9 +45,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
@@ -82,7 +86,9 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     return Vec3(worldToLocalMatrix() * Vec4(p, 1));
 }
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
@@ -99,8 +105,10 @@ void Transform::Translate(const Vec3& delta, bool worldSpace) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
     const Quat r = mathx::Euler(eulerDegrees);
-    if (worldSpace) SetRotation(r * rotation());
-    else SetLocalRotation(localRotation_ * r);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -206,7 +214,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 std::string Transform::Path() const {
     std::string path = gameObject().name();
-    for (const Transform* t = parent_; t; t = t->parent_) path = t->gameObject().name() + "/" + path;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        path = t->gameObject().name() + "/" + path;
     return path;
 }
 

@@ -51,7 +51,9 @@ public:
     void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& target, const Vec3& up = vec3::up);
-    void LookAt(const Transform& target, const Vec3& up = vec3::up) { LookAt(target.position(), up); }
+    void LookAt(const Transform& target, const Vec3& up = vec3::up) {
+        LookAt(target.position(), up);
+    }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }

@@ -32,7 +32,9 @@ struct TypeInfo {
 };
 
 template <class T>
-concept HasTypeName = requires { T::kTypeName; };
+concept HasTypeName = requires {
+    T::kTypeName;
+};
 
 class TypeRegistry {
 public:
@@ -105,8 +107,10 @@ TypeInfo& TypeRegistry::Register(std::string name, int executionOrder) {
 template <class T>
 const TypeInfo& TypeRegistry::Ensure() {
     if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
-    if constexpr (HasTypeName<T>) return Register<T>(T::kTypeName);
-    else return Register<T>(detail::DemangledName(typeid(T)));
+    if constexpr (HasTypeName<T>)
+        return Register<T>(T::kTypeName);
+    else
+        return Register<T>(detail::DemangledName(typeid(T)));
 }
 
 }  // namespace sortie

@@ -19,11 +19,14 @@ bool Before(const Component* a, const Component* b) {
 }
 }  // namespace
 
-GameTime& GameTime::Current() { return gCurrent ? gCurrent->time() : gNoWorldTime; }
-Random& Random::Current() { return gCurrent ? gCurrent->random() : gNoWorldRandom; }
+GameTime& GameTime::Current() {
+    return gCurrent ? gCurrent->time() : gNoWorldTime;
+}
+Random& Random::Current() {
+    return gCurrent ? gCurrent->random() : gNoWorldRandom;
+}
 
-World::World(WorldConfig config)
-    : config_(config), random_(config.seed), routines_(time_) {
+World::World(WorldConfig config) : config_(config), random_(config.seed), routines_(time_) {
     if (!(config_.fixedDeltaTime > 0)) {
         Log::Warning("fixedDeltaTime must be > 0; using 0.02");
         config_.fixedDeltaTime = 0.02f;
@@ -50,8 +53,12 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
-void World::MakeCurrent() { gCurrent = this; }
+World* World::Current() {
+    return gCurrent;
+}
+void World::MakeCurrent() {
+    gCurrent = this;
+}
 
 // --- objects ---
 
@@ -133,15 +140,19 @@ void World::RefreshActive(GameObject& go) {
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
         if (&c == go.transform_) continue;
-        if (active) Activate(c);
-        else Disable(c);
+        if (active)
+            Activate(c);
+        else
+            Disable(c);
         if (go.activeInHierarchy_ != active) return;  // an entry point changed it again
     }
     const std::vector<Transform*> children = go.transform_->children();
     for (Transform* child : children) RefreshActive(child->gameObject());
 }
 
-void World::BeginActivationBatch() { ++batchDepth_; }
+void World::BeginActivationBatch() {
+    ++batchDepth_;
+}
 
 void World::EndActivationBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
@@ -266,8 +277,7 @@ void World::Frame(float realDelta) {
     // 2. fixed steps
     accumulator_ += time_.deltaTime;
     int steps = 0;
-    while (accumulator_ >= time_.fixedDeltaTime * 0.9999 &&
-           steps < config_.maxFixedStepsPerFrame) {
+    while (accumulator_ >= time_.fixedDeltaTime * 0.9999 && steps < config_.maxFixedStepsPerFrame) {
         FixedStep();
         accumulator_ -= time_.fixedDeltaTime;
         ++steps;
@@ -416,8 +426,7 @@ void World::DontDestroyOnLoad(GameObject* go) {
 
 void World::ClearScene() {
     for (GameObject* root : RootObjects()) {
-        if (std::find(persistent_.begin(), persistent_.end(), root) != persistent_.end())
-            continue;
+        if (std::find(persistent_.begin(), persistent_.end(), root) != persistent_.end()) continue;
         if (Ref<GameObject>(root)) DestroyNow(*root);
     }
     destroyQueue_.clear();

@@ -41,8 +41,8 @@ public:
 };
 
 struct WorldConfig {
-    float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step, > 0
-    uint64_t seed = 0x5eed;        // random seed
+    float fixedDeltaTime = 0.02f;   // seconds of scaled time per physics step, > 0
+    uint64_t seed = 0x5eed;         // random seed
     int maxFixedStepsPerFrame = 8;  // the physics never catches up more than this per frame
     // A dormant world never runs lifecycle entry points: it holds templates (prefabs).
     bool dormant = false;
@@ -73,8 +73,8 @@ public:
     // (a prefab's). The copy's Awake and OnEnable run inside the call when it is active.
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
                             bool worldPositionStays = false);
-    GameObject* Instantiate(const GameObject& original, const Vec3& position,
-                            const Quat& rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
     // Deferred to the end of the frame (or after `delay` seconds of game time).
     void Destroy(Object* object, float delay = 0);
     // At once; for the rare caller that needs the object gone inside the call.

@@ -5,7 +5,7 @@
 namespace sortie {
 
 struct CurveKey {
-    float time = 0;        // seconds (or any unit the owner chooses)
+    float time = 0;  // seconds (or any unit the owner chooses)
     float value = 0;
     float inTangent = 0;   // slope arriving at the key
     float outTangent = 0;  // slope leaving the key

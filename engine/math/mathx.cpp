@@ -124,14 +124,18 @@ float DeltaAngle(float a, float b) {
     return d;
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : (v == v ? v : 0)); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : (v == v ? v : 0));
+}
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0;
     return Clamp01((v - a) / (b - a));
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -173,8 +177,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return out;
 }
 
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float dt, float maxSpeed) {
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed) {
     Vec3 out;
     for (int i = 0; i < 3; ++i)
         out[i] = SmoothDamp(current[i], target[i], velocity[i], smoothTime, dt, maxSpeed);
@@ -215,9 +219,13 @@ Vec3 Project(const Vec3& v, const Vec3& n) {
     return n * (glm::dot(v, n) / sq);
 }
 
-Vec3 Reflect(const Vec3& v, const Vec3& n) { return v - 2.0f * glm::dot(v, n) * n; }
+Vec3 Reflect(const Vec3& v, const Vec3& n) {
+    return v - 2.0f * glm::dot(v, n) * n;
+}
 
-bool IsFinite(const Vec3& v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
+bool IsFinite(const Vec3& v) {
+    return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z);
+}
 bool IsFinite(const Quat& q) {
     return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w);
 }

@@ -28,7 +28,9 @@ inline constexpr Vec3 right{1, 0, 0};
 inline constexpr Vec3 left{-1, 0, 0};
 }  // namespace vec3
 
-inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatIdentity() {
+    return Quat(1, 0, 0, 0);
+}
 
 namespace mathx {
 
@@ -39,7 +41,9 @@ inline constexpr float kEpsilon = 1e-6f;
 
 // Rotation from Euler degrees (pitch x, yaw y, roll z), applied Z, then X, then Y.
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 // Euler degrees of a rotation, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
 // Rotation of `degrees` about `axis` (normalised inside; a zero axis gives identity).
@@ -67,12 +71,22 @@ float Repeat(float t, float length);
 float PingPong(float t, float length);
 
 float Clamp01(float v);
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 // Interpolation with the factor clamped to 0..1 (LerpUnclamped does not clamp).
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 float InverseLerp(float a, float b, float v);
 float LerpAngle(float a, float b, float t);
 float MoveTowards(float current, float target, float maxDelta);
@@ -82,8 +96,8 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 // smoothTime in seconds (clamped to >= 0.0001), dt in seconds.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed = 1e30f);
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float dt, float maxSpeed = 1e30f);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed = 1e30f);
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt,
                       float maxSpeed = 1e30f);
 float SmoothStep(float from, float to, float t);
@@ -96,7 +110,9 @@ Vec3 Project(const Vec3& v, const Vec3& onNormal);
 Vec3 Reflect(const Vec3& v, const Vec3& normal);
 bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
-inline bool IsFinite(float f) { return f == f && f - f == 0.0f; }
+inline bool IsFinite(float f) {
+    return f == f && f - f == 0.0f;
+}
 
 // Matrices in the left-handed forms.
 Mat4 TRS(const Vec3& t, const Quat& r, const Vec3& s);

@@ -5,7 +5,9 @@ namespace {
 PrefStore* g_store = nullptr;
 }
 
-void PlayerPrefs::SetStore(PrefStore* store) { g_store = store; }
+void PlayerPrefs::SetStore(PrefStore* store) {
+    g_store = store;
+}
 
 PrefStore& PlayerPrefs::Store() {
     if (g_store) return *g_store;

@@ -64,7 +64,9 @@ PrefStore::PrefStore(const std::string& path) : path_(path) {
     OpenFile(kInMemory, error);
 }
 
-PrefStore::~PrefStore() { Close(); }
+PrefStore::~PrefStore() {
+    Close();
+}
 
 void PrefStore::Close() {
     sqlite3_finalize(select_);
@@ -81,8 +83,8 @@ bool PrefStore::OpenFile(const std::string& path, std::string& error) {
         fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return false;
     }
@@ -162,15 +164,20 @@ void PrefStore::Write(const std::string& key, Kind kind, int64_t i, double f,
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, int(kind));
-    if (kind == Kind::Int) sqlite3_bind_int64(upsert_, 3, i);
-    else if (kind == Kind::Float) sqlite3_bind_double(upsert_, 3, f);
-    else sqlite3_bind_text(upsert_, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    if (kind == Kind::Int)
+        sqlite3_bind_int64(upsert_, 3, i);
+    else if (kind == Kind::Float)
+        sqlite3_bind_double(upsert_, 3, f);
+    else
+        sqlite3_bind_text(upsert_, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     if (sqlite3_step(upsert_) != SQLITE_DONE)
         Log::Error("Preferences: cannot write \"" + key + "\": " + sqlite3_errmsg(db_));
     sqlite3_reset(upsert_);
 }
 
-void PrefStore::SetInt(const std::string& key, int value) { Write(key, Kind::Int, value, 0, nullptr); }
+void PrefStore::SetInt(const std::string& key, int value) {
+    Write(key, Kind::Int, value, 0, nullptr);
+}
 void PrefStore::SetFloat(const std::string& key, float value) {
     Write(key, Kind::Float, 0, value, nullptr);
 }

@@ -23,7 +23,8 @@ std::shared_ptr<void> AssetDatabase::Load(const std::string& type, const std::st
         return nullptr;
     }
     if (!ContentPaths::IsSafeRelative(path)) {
-        Log::Error("Refusing asset path \"" + path + "\": content paths are relative and stay "
+        Log::Error("Refusing asset path \"" + path +
+                   "\": content paths are relative and stay "
                    "inside the content folders");
         return nullptr;
     }

@@ -14,8 +14,8 @@ class AssetDatabase {
 public:
     // `file` is the resolved file; `path` the content-relative path it was asked by.
     // A loader logs what went wrong and returns null on failure.
-    using Loader = std::function<std::shared_ptr<void>(const std::string& file,
-                                                       const std::string& path)>;
+    using Loader =
+        std::function<std::shared_ptr<void>(const std::string& file, const std::string& path)>;
 
     static AssetDatabase& Global();
 

@@ -35,7 +35,8 @@ const std::vector<fs::path>& ContentPaths::Roots() {
         AddIfDir(roots, authored && *authored ? fs::path(authored) : fs::path("content"));
         AddIfDir(roots, built && *built ? fs::path(built) : fs::path("build/content"));
         if (!ExeDir().empty()) {
-            // build/bin/sortie: the generated content is build/content, the authored one ../content.
+            // build/bin/sortie: the generated content is build/content, the authored one
+            // ../content.
             AddIfDir(roots, ExeDir() / ".." / ".." / "content");
             AddIfDir(roots, ExeDir() / ".." / "content");
         }
@@ -44,7 +45,9 @@ const std::vector<fs::path>& ContentPaths::Roots() {
     return roots;
 }
 
-void ContentPaths::SetRoots(std::vector<fs::path> roots) { RootList() = std::move(roots); }
+void ContentPaths::SetRoots(std::vector<fs::path> roots) {
+    RootList() = std::move(roots);
+}
 
 void ContentPaths::SetExecutableDir(const fs::path& dir) {
     ExeDir() = dir;

@@ -1,7 +1,7 @@
 #include "engine/scene/project_settings.h"
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,13 +10,12 @@
 namespace sortie {
 namespace {
 
-
 void ReadLayers(const Json& j, ProjectSettings& s, std::vector<std::string>& errors,
                 const std::string& file) {
     auto set = [&](int index, const Json& name) {
         if (index < 0 || index >= 32) {
-            errors.push_back(file + ": layers: layer number out of range 0..31: " +
-                             std::to_string(index));
+            errors.push_back(file +
+                             ": layers: layer number out of range 0..31: " + std::to_string(index));
         } else if (!name.is_string()) {
             errors.push_back(file + ": layers: layer " + std::to_string(index) +
                              " needs a name string");
@@ -52,7 +51,8 @@ const Json& ProjectSettings::Section(const std::string& name) const {
 
 int ProjectSettings::SceneIndex(const std::string& nameOrPath) const {
     for (size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i].name == nameOrPath || scenes[i].path == nameOrPath) return static_cast<int>(i);
+        if (scenes[i].name == nameOrPath || scenes[i].path == nameOrPath)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -79,15 +79,19 @@ SettingsLoadResult ParseProjectSettings(const std::string& text, const std::stri
     s.raw = j;
     if (auto it = j.find("layers"); it != j.end()) ReadLayers(*it, s, r.errors, file);
     if (auto it = j.find("tags"); it != j.end()) {
-        if (!it->is_array()) r.errors.push_back(file + ": tags: expected an array of strings");
+        if (!it->is_array())
+            r.errors.push_back(file + ": tags: expected an array of strings");
         else
             for (const Json& t : *it) {
-                if (t.is_string()) s.tags.push_back(t.get<std::string>());
-                else r.errors.push_back(file + ": tags: " + t.dump() + " is not a string");
+                if (t.is_string())
+                    s.tags.push_back(t.get<std::string>());
+                else
+                    r.errors.push_back(file + ": tags: " + t.dump() + " is not a string");
             }
     }
     if (auto it = j.find("scenes"); it != j.end()) {
-        if (!it->is_array()) r.errors.push_back(file + ": scenes: expected an array of paths");
+        if (!it->is_array())
+            r.errors.push_back(file + ": scenes: expected an array of paths");
         else
             for (const Json& p : *it) {
                 if (!p.is_string()) {
@@ -99,7 +103,8 @@ SettingsLoadResult ParseProjectSettings(const std::string& text, const std::stri
             }
     }
     if (auto it = j.find("qualityLevels"); it != j.end()) {
-        if (!it->is_array()) r.errors.push_back(file + ": qualityLevels: expected an array");
+        if (!it->is_array())
+            r.errors.push_back(file + ": qualityLevels: expected an array");
         else
             for (const Json& q : *it) {
                 if (!q.is_object() || !q.contains("name") || !q["name"].is_string()) {
@@ -113,7 +118,8 @@ SettingsLoadResult ParseProjectSettings(const std::string& text, const std::stri
         if (it->is_number_integer() && it->get<int>() >= 0 &&
             it->get<int>() < static_cast<int>(std::max<size_t>(1, s.qualityLevels.size())))
             s.defaultQuality = it->get<int>();
-        else r.errors.push_back(file + ": defaultQuality: not the index of a quality level");
+        else
+            r.errors.push_back(file + ": defaultQuality: not the index of a quality level");
     }
     return r;
 }

@@ -16,8 +16,8 @@
 namespace sortie {
 
 struct Scene {
-    std::string name;    // "" before the first load
-    std::string path;    // content-relative
+    std::string name;     // "" before the first load
+    std::string path;     // content-relative
     int buildIndex = -1;  // index in the project's scene list, -1 if not listed
     bool IsValid() const { return !path.empty(); }
 };

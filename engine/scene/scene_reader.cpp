@@ -20,9 +20,9 @@ std::map<std::string, SceneReader::ObjectSource>& Sources() {
     return sources;
 }
 
-const char* const kObjectKeys[] = {"name",  "tag",      "layer",      "active",  "position",
-                                   "rotation", "scale", "components", "children", "prefab",
-                                   "static"};
+const char* const kObjectKeys[] = {"name",     "tag",      "layer", "active",
+                                   "position", "rotation", "scale", "components",
+                                   "children", "prefab",   "static"};
 
 struct PendingFields {
     Component* component;
@@ -59,8 +59,10 @@ public:
             ctx_.field.clear();
             Json fields = *p.json;
             fields.erase("type");
-            if (p.type->read) p.type->read(*p.component, fields, ctx_);
-            else if (!fields.empty()) ctx_.Error(p.type->name + " has no configurable fields");
+            if (p.type->read)
+                p.type->read(*p.component, fields, ctx_);
+            else if (!fields.empty())
+                ctx_.Error(p.type->name + " has no configurable fields");
         }
         world_.EndActivationBatch();
         result.errors = ctx_.errors;
@@ -110,24 +112,30 @@ private:
 
         ReadTransform(entry, go->transform());
         if (auto it = entry.find("tag"); it != entry.end()) {
-            if (it->is_string()) go->SetTag(it->get<std::string>());
-            else FieldError("tag", "expected a string");
+            if (it->is_string())
+                go->SetTag(it->get<std::string>());
+            else
+                FieldError("tag", "expected a string");
         }
         if (auto it = entry.find("layer"); it != entry.end()) ReadLayer(*it, *go);
         if (auto it = entry.find("components"); it != entry.end()) {
-            if (!it->is_array()) FieldError("components", "expected an array");
+            if (!it->is_array())
+                FieldError("components", "expected an array");
             else
                 for (const Json& c : *it) AddComponent(c, *go, path);
         }
         if (auto it = entry.find("children"); it != entry.end()) {
-            if (!it->is_array()) FieldError("children", "expected an array");
+            if (!it->is_array())
+                FieldError("children", "expected an array");
             else
                 for (const Json& child : *it) MakeObject(child, &go->transform(), path);
             ctx_.objectPath = path;
         }
         if (auto it = entry.find("active"); it != entry.end()) {
-            if (it->is_boolean()) go->SetActive(it->get<bool>());
-            else FieldError("active", "expected true or false");
+            if (it->is_boolean())
+                go->SetActive(it->get<bool>());
+            else
+                FieldError("active", "expected true or false");
         }
         return go;
     }
@@ -175,12 +183,16 @@ private:
     void ReadLayer(const Json& value, GameObject& go) {
         if (value.is_number_integer()) {
             int layer = value.get<int>();
-            if (layer >= 0 && layer < Layers::kCount) go.SetLayer(layer);
-            else FieldError("layer", "layer number out of range 0..31: " + value.dump());
+            if (layer >= 0 && layer < Layers::kCount)
+                go.SetLayer(layer);
+            else
+                FieldError("layer", "layer number out of range 0..31: " + value.dump());
         } else if (value.is_string()) {
             int layer = Layers::NameToLayer(value.get<std::string>());
-            if (layer >= 0) go.SetLayer(layer);
-            else FieldError("layer", "unknown layer \"" + value.get<std::string>() + "\"");
+            if (layer >= 0)
+                go.SetLayer(layer);
+            else
+                FieldError("layer", "unknown layer \"" + value.get<std::string>() + "\"");
         } else {
             FieldError("layer", "expected a layer name or number");
         }

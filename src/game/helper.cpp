@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kCharacterLayer = 11;
 
-float Fold(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
+float Fold(float angle) {
+    return angle > 180.0f ? angle - 360.0f : angle;
+}
 
 // b - a brought into -180..180 the shorter way round.
 float WrappedDifference(float a, float b) {
@@ -30,7 +32,9 @@ bool Within(const Vec3& a, const Vec3& b, float tolerance) {
 
 }  // namespace
 
-int Helper::layerMask() { return ~Layers::GetMask({"Character", "Grass", "Head"}); }
+int Helper::layerMask() {
+    return ~Layers::GetMask({"Character", "Grass", "Head"});
+}
 
 float Helper::AngleBetween(const Vec3& direction1, const Vec3& direction2) {
     if (glm::length(direction1) == 0.0f || glm::length(direction2) == 0.0f) return 0.0f;

@@ -18,11 +18,11 @@ struct Speeds {
 
 struct Linker : Behaviour {
     static constexpr const char* kTypeName = "Linker";
-    Ref<GameObject> target;            // inside or outside the tree
+    Ref<GameObject> target;  // inside or outside the tree
     Ref<Transform> bone;
     std::vector<Ref<Linker>> peers;
     Speeds speeds;
-    int runtimeOnly = 0;               // not a configured field: not copied
+    int runtimeOnly = 0;  // not a configured field: not copied
     int awakeCount = 0;
     void Awake() override { ++awakeCount; }
     template <class V>
@@ -54,7 +54,8 @@ TEST(Clone, RepointsReferencesInsideTheTreeAndKeepsOutsideOnes) {
     EXPECT_EQ(copy->name(), "Root(Clone)");
     auto* cl = copy->GetComponent<Linker>();
     ASSERT_NE(cl, nullptr);
-    GameObject* copyChild = copy->transform().GetChild(0) ? &copy->transform().GetChild(0)->gameObject() : nullptr;
+    GameObject* copyChild =
+        copy->transform().GetChild(0) ? &copy->transform().GetChild(0)->gameObject() : nullptr;
     ASSERT_NE(copyChild, nullptr);
     EXPECT_EQ(cl->target.get(), copyChild);
     EXPECT_EQ(cl->bone.get(), &copyChild->transform());

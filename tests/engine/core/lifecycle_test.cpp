@@ -41,8 +41,8 @@ TEST_F(Lifecycle, CreatedActiveRunsAwakeAndEnableAtOnceStartBeforeFirstUpdate) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"?.Awake", "?.OnEnable"}));
     gCalls.clear();
     world.Frame(0.02f);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"?.Start", "?.FixedUpdate", "?.Update",
-                                                "?.LateUpdate"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"?.Start", "?.FixedUpdate", "?.Update", "?.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DeactivatingParentCascadesAndReactivatingDoesNotAwakeAgain) {
@@ -94,9 +94,9 @@ TEST_F(Lifecycle, BatchGivesEveryoneAwakeAndEnableBeforeAnyStart) {
     EXPECT_TRUE(gCalls.empty());
     world.EndActivationBatch();
     world.Frame(0.0f);  // no physics step in a zero-length frame
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake",
-                                                "b.OnEnable", "a.Start", "b.Start", "a.Update",
-                                                "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+                                                "a.Start", "b.Start", "a.Update", "b.Update",
+                                                "a.LateUpdate", "b.LateUpdate"}));
 }
 
 struct Early : Behaviour {
@@ -134,8 +134,8 @@ TEST_F(Lifecycle, AddAndRemoveComponentsInsideOwnCallback) {
     EXPECT_NE(go->GetComponent<Probe>(), nullptr);
     gCalls.clear();
     world.Frame(0.0f);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"added.Start", "added.Update",
-                                                "added.LateUpdate"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"added.Start", "added.Update", "added.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, FindersSeeActiveObjectsOnly) {

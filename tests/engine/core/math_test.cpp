@@ -10,8 +10,8 @@ namespace {
 using namespace mathx;
 
 TEST(Conventions, EulerRoundTripsInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 90.5f, 0}, {45, 270, 180},
-                          {300, 10, 359}, {80, 200, 15}};
+    const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30},   {350, 90.5f, 0},
+                          {45, 270, 180}, {300, 10, 359}, {80, 200, 15}};
     for (const Vec3& e : cases) {
         const Vec3 back = EulerAngles(Euler(e));
         const Quat a = Euler(e), b = Euler(back);
@@ -50,7 +50,7 @@ TEST(Conventions, LookRotationFacesForward) {
 TEST(Conventions, ScalarHelpers) {
     EXPECT_FLOAT_EQ(DeltaAngle(170, -170), 20);
     EXPECT_FLOAT_EQ(DeltaAngle(10, 350), -20);
-    EXPECT_FLOAT_EQ(Lerp(0, 10, 2), 10);      // clamped
+    EXPECT_FLOAT_EQ(Lerp(0, 10, 2), 10);  // clamped
     EXPECT_FLOAT_EQ(LerpUnclamped(0, 10, 2), 20);
     EXPECT_FLOAT_EQ(MoveTowards(0, 10, 3), 3);
     EXPECT_FLOAT_EQ(MoveTowards(9, 10, 3), 10);

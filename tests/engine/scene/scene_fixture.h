@@ -1,9 +1,9 @@
 #pragma once
 // Components and a temporary content folder for scene tests.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -34,8 +34,8 @@ struct Door : Behaviour {
 struct TempContent {
     std::filesystem::path root;
     TempContent() {
-        root = std::filesystem::temp_directory_path() /
-               ("sortie-scene-" + std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("sortie-scene-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         ContentPaths::SetRoots({root});

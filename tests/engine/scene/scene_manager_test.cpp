@@ -17,8 +17,10 @@ using test::TempContent;
 struct SceneSet {
     TempContent content;
     SceneSet() {
-        content.Write("scenes/first.json", R"({"objects": [{"name": "One", "components": [{"type": "Door"}]}]})");
-        content.Write("scenes/second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Door"}]},
+        content.Write("scenes/first.json",
+                      R"({"objects": [{"name": "One", "components": [{"type": "Door"}]}]})");
+        content.Write("scenes/second.json",
+                      R"({"objects": [{"name": "Two", "components": [{"type": "Door"}]},
             {"name": "Three", "components": [{"type": "Door"}]}]})");
         auto r = ParseProjectSettings(R"({"scenes": ["scenes/first.json", "scenes/second.json"]})",
                                       "project.json");

@@ -24,7 +24,8 @@ TEST(SceneReader, BuildsObjectsWithFieldsAndForwardReferences) {
              "partner": {"ref": "Shed", "component": "Door"}}],
          "children": [{"name": "Hinge", "position": [1, 2, 3], "rotation": [0, 90, 0]}]},
         {"name": "Shed", "active": false, "components": [{"type": "Door"}]}
-    ]})", "scenes/test.json");
+    ]})",
+                                   "scenes/test.json");
     ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
     ASSERT_EQ(r.roots.size(), 2u);
     GameObject* house = r.roots[0];
@@ -93,7 +94,8 @@ TEST(SceneReader, PrefabInstancesCopyTheTemplateAndRepointItsReferences) {
     auto r = SceneReader::ReadText(world, R"({"objects": [
         {"prefab": "prefabs/gate.json", "position": [5, 0, 0]},
         {"name": "West Gate", "prefab": "prefabs/gate.json", "components": [{"type": "Door"}]}
-    ]})", "scenes/gates.json");
+    ]})",
+                                   "scenes/gates.json");
     ASSERT_TRUE(r.ok()) << r.errors.front();
     ASSERT_EQ(r.roots.size(), 2u);
     EXPECT_EQ(r.roots[0]->name(), "Gate");
@@ -117,9 +119,8 @@ TEST(AssetPaths, ContentFilesCannotReachOutsideTheContentFolders) {
         EXPECT_FALSE(ContentPaths::IsSafeRelative(bad)) << bad;
     EXPECT_TRUE(ContentPaths::IsSafeRelative("models/humanoid.gltf"));
     LogCapture quiet;
-    AssetDatabase::Global().RegisterLoader("Text", [](const std::string&, const std::string&) {
-        return std::make_shared<int>(1);
-    });
+    AssetDatabase::Global().RegisterLoader(
+        "Text", [](const std::string&, const std::string&) { return std::make_shared<int>(1); });
     EXPECT_EQ(AssetDatabase::Global().Load("Text", "../../etc/passwd"), nullptr);
     EXPECT_TRUE(quiet.Contains("Refusing asset path"));
 }
@@ -128,7 +129,8 @@ TEST(ProjectSettings, ReadsLayersTagsScenesAndReportsBadEntries) {
     auto r = ParseProjectSettings(R"({"layers": {"8": "LayerCamera", "11": "Character"},
         "tags": ["Player"], "scenes": ["scenes/menu.json", "scenes/demo.json"],
         "qualityLevels": [{"name": "Low"}, {"name": "High"}], "defaultQuality": 1,
-        "inputAxes": [{"name": "Horizontal"}]})", "project.json");
+        "inputAxes": [{"name": "Horizontal"}]})",
+                                  "project.json");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.settings.layers[11], "Character");
     EXPECT_EQ(r.settings.SceneIndex("demo"), 1);
@@ -140,7 +142,8 @@ TEST(ProjectSettings, ReadsLayersTagsScenesAndReportsBadEntries) {
     Layers::Reset();
 
     auto bad = ParseProjectSettings(R"({"layers": {"x": "A", "40": "B"}, "tags": [3],
-        "defaultQuality": 5})", "project.json");
+        "defaultQuality": 5})",
+                                    "project.json");
     EXPECT_EQ(bad.errors.size(), 4u);
     EXPECT_FALSE(ParseProjectSettings("[]", "project.json").ok());
 }

@@ -10,20 +10,19 @@
 namespace sortie {
 namespace {
 
-Vec3 Yaw(float degrees) { return mathx::Euler({0, degrees, 0}) * vec3::forward; }
+Vec3 Yaw(float degrees) {
+    return mathx::Euler({0, degrees, 0}) * vec3::forward;
+}
 
 TEST(Helper, SignedYawAngle) {
     struct Case {
         Vec3 from, to;
         float expected;
     } cases[] = {
-        {{0, 0, 1}, {1, 0, 0}, 90},
-        {{1, 0, 0}, {0, 0, 1}, -90},
+        {{0, 0, 1}, {1, 0, 0}, 90}, {{1, 0, 0}, {0, 0, 1}, -90},
         {Yaw(170), Yaw(190), 20},  // the short way round, not -340
-        {Yaw(190), Yaw(170), -20},
-        {{0, 0, 0}, {1, 0, 0}, 0},
-        {{1, 0, 0}, {0, 0, 0}, 0},
-        {{0, 0, 1}, {0, 0, -1}, 180},
+        {Yaw(190), Yaw(170), -20},  {{0, 0, 0}, {1, 0, 0}, 0},
+        {{1, 0, 0}, {0, 0, 0}, 0},  {{0, 0, 1}, {0, 0, -1}, 180},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(std::abs(Helper::AngleBetween(c.from, c.to)), std::abs(c.expected), 1e-3)
@@ -45,7 +44,9 @@ TEST(Helper, ClampAngle) {
     struct Case {
         float angle, min, max, expected;
     } cases[] = {
-        {370, -60, 60, 10}, {-400, -90, 90, -40}, {200, -60, 60, 60},
+        {370, -60, 60, 10},
+        {-400, -90, 90, -40},
+        {200, -60, 60, 60},
         {720, -400, 400, 360},  // whole turns come off only while above 360
         {1e9f, -720, 720, std::fmod(1e9f, 360.0f)},
     };
@@ -61,12 +62,12 @@ TEST(Helper, ArrivalTests) {
     EXPECT_TRUE(Helper::ReachedPositionAndRotation({0, 0, 0}, {0.19f, 0, 0}, {0, 359.9f, 0},
                                                    {0, 359.85f, 0}));
     // Raw Euler values: 359.9 and 0.1 are 359.8 apart.
-    EXPECT_FALSE(Helper::ReachedPositionAndRotation({0, 0, 0}, {0, 0, 0}, {0, 359.9f, 0},
-                                                    {0, 0.1f, 0}));
+    EXPECT_FALSE(
+        Helper::ReachedPositionAndRotation({0, 0, 0}, {0, 0, 0}, {0, 359.9f, 0}, {0, 0.1f, 0}));
 
     Vec3 p{1, 2, 3}, a{10, 20, 30};
-    EXPECT_TRUE(Helper::ReachedPositionAndRotationAccurate(p, {1.005f, 2, 2.995f}, a,
-                                                           {10.5f, 19.5f, 30}));
+    EXPECT_TRUE(
+        Helper::ReachedPositionAndRotationAccurate(p, {1.005f, 2, 2.995f}, a, {10.5f, 19.5f, 30}));
     EXPECT_EQ(p, Vec3(1.005f, 2, 2.995f));
     EXPECT_EQ(a, Vec3(10.5f, 19.5f, 30));
     Vec3 q{1, 2, 3}, b{10, 20, 30};
