@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sortie/modules.h"
 #include "engine/app/app.h"
 #include "engine/scene/content_paths.h"
 
@@ -24,6 +25,5 @@ int main(int argc, char** argv) {
     if (!ec) ContentPaths::SetExecutableDir(exe.parent_path());
     ContentPaths::SetBuildRoots(SORTIE_SOURCE_CONTENT, SORTIE_BUILD_CONTENT);
 
-    AppHooks hooks;
-    return App(parsed.config, hooks).Run();
+    return App(parsed.config, GameModules()).Run();
 }
