@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (!ec) ContentPaths::SetExecutableDir(exe.parent_path());
-    ContentPaths::SetBuildRoots(SORTIE_SOURCE_CONTENT, SORTIE_BUILD_CONTENT);
 
     return App(parsed.config, GameModules()).Run();
 }

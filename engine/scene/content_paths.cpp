@@ -16,7 +16,7 @@ fs::path& ExeDir() {
     return dir;
 }
 std::vector<fs::path>& BuildRoots() {
-    static std::vector<fs::path> roots;
+    static std::vector<fs::path> roots = {SORTIE_SOURCE_CONTENT_DIR, SORTIE_BINARY_CONTENT_DIR};
     return roots;
 }
 

@@ -11,7 +11,8 @@ namespace sortie {
 class ContentPaths {
 public:
     // Roots searched in order. Defaults: $SORTIE_CONTENT or ./content, then
-    // $SORTIE_BUILD_CONTENT or ./build/content, then the same two beside the executable.
+    // $SORTIE_BUILD_CONTENT or ./build/content, then the same two beside the executable, then
+    // the source and build folders this program was built from.
     static const std::vector<std::filesystem::path>& Roots();
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static void SetExecutableDir(const std::filesystem::path& dir);
