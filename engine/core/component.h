@@ -48,6 +48,9 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
     const TypeInfo* type() const { return type_; }
+    // Phase bits of the entry points this component's type overrides (the animation pass calls
+    // OnAnimatorMove and OnAnimatorIK only where they are implemented).
+    uint32_t phases() const { return phases_; }
 
     // Behaviour overrides these; a plain Component is always enabled.
     virtual bool isBehaviour() const { return false; }
