@@ -1,0 +1,73 @@
+#pragma once
+// GlRenderer: the GL half of RenderSystem. Draws the cameras' views and the 2D overlays.
+// Internal to engine/render; lives only while a GL 3.3 context is current.
+#include <memory>
+#include <vector>
+
+#include "engine/render/gl_resources.h"
+#include "engine/render/render_system.h"
+#include "engine/render/ribbon.h"
+
+namespace sortie {
+
+class Material;
+class Mesh;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    bool valid() const { return valid_; }
+
+    struct FrameInput {
+        World* world;
+        RenderSystem* system;
+        const RenderSettings* settings;
+        int screenWidth, screenHeight;
+    };
+    // Draws every camera of the frame into its target; fills the stats.
+    void DrawScene(const FrameInput& in, const std::vector<Camera*>& cameras, RenderStats& stats);
+    // Draws one 2D list on the screen (straight alpha, scissor clip).
+    void DrawOverlay(const DrawList2D& list, int screenWidth, int screenHeight, RenderStats& stats);
+    // Frees GPU copies of assets that are gone.
+    void Sweep();
+
+private:
+    struct DrawItem;
+    void EnsureShadowMap(int size);
+    void RenderShadowMap(const FrameInput& in, const Camera& viewer, const Light& sun);
+    void RenderCamera(const FrameInput& in, Camera& cam);
+    void DrawSky(const FrameInput& in, const Camera& cam);
+    void DrawMeshItem(const DrawItem& item, bool shadowPass);
+    void DrawEffect(const EffectGeometry& geo, const Material* material, bool decal);
+    void DrawDebugLines(const Mat4& viewProj);
+    void ApplyBlend(const Material* m, bool forEffect);
+    void SetFrameUniforms(GlProgram& p, const FrameInput& in, const Vec3& eye);
+    GLuint Texture(const std::shared_ptr<Texture2D>& tex);
+    GLuint ImageTexture(const std::shared_ptr<const Image2D>& image);
+    GpuMesh* MeshOf(const std::shared_ptr<Mesh>& mesh);
+
+    bool valid_ = false;
+    std::unique_ptr<GlProgram> standard_, shadow_, effect_, sky_, overlay_;
+    GpuCache<GpuMesh> meshes_;
+    GpuCache<GpuTexture> textures_;
+    GpuCache<GpuTexture> images_;
+    GpuCache<GpuTarget> targets_;
+    GLuint emptyVao_ = 0;
+    GLuint bonesUbo_ = 0;
+    GLuint effectVao_ = 0, effectVbo_ = 0, effectIbo_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    Mat4 shadowMatrix_{1};  // world to shadow-map texture coordinates and depth
+    bool shadowsOn_ = false;
+    int shadowMode_ = 2;                  // 1 hard, 2 soft (filtered)
+    std::shared_ptr<Texture2D> softDot_;  // default particle and decal texture
+    std::shared_ptr<Material> effectDefault_;
+    RenderStats* stats_ = nullptr;
+    std::vector<Mat4> skin_;
+    Vec3 eye_{0};
+    Mat4 viewProj_{1};
+};
+
+}  // namespace sortie

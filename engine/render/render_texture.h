@@ -1,0 +1,34 @@
+#pragma once
+// RenderTexture: an off-screen colour + depth target that a camera can draw into and the UI
+// can show (a scope view). The GPU side is created by the render system on first use.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sortie {
+
+class RenderTexture {
+public:
+    static constexpr const char* kAssetType = "RenderTexture";
+    // width, height in pixels, clamped to 1..4096.
+    RenderTexture(int width = 256, int height = 256);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Changing the size re-creates the GPU target on next use.
+    void SetSize(int width, int height);
+    // The GL name of the colour texture (for DrawCommand2D::renderTextureId); 0 until the
+    // renderer has created the target.
+    uint32_t renderTextureId() const { return colorTextureId_; }
+
+    std::string name;
+    std::string assetPath;  // content-relative, empty when made in code
+    uint64_t version = 0;   // bumped by SetSize
+
+private:
+    friend class GlRenderer;
+    int width_, height_;
+    uint32_t colorTextureId_ = 0;  // written by the renderer
+};
+
+}  // namespace sortie

@@ -1,0 +1,353 @@
+// Pixels of real frames drawn under a virtual X server (Xvfb) with Mesa's software GL.
+// The tests start their own server (or, without Xvfb, use SDL's off-screen driver) and skip,
+// saying why, when neither gives a GL 3.3 window.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/dev_overlay.h"
+#include "engine/render/helper_render.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_platform.h"
+#include "engine/render/showcase.h"
+#include "engine/render/skinned_mesh_renderer.h"
+
+extern char** environ;
+
+using namespace sortie;
+using BlendMode = Helper::ChangeShaderMode::BlendMode;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// One Xvfb and one window for the whole binary.
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    static inline SdlPlatform* platform = nullptr;
+    static inline std::string why = "not started";
+
+    void SetUp() override {
+        StartXvfb();
+        if (!platform && !started_) {
+            // No X server here: SDL's off-screen driver still gives Mesa's GL.
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            OpenWindow();
+            if (!platform) why += "; no off-screen GL either";
+        }
+    }
+    void StartXvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "640x480x24", "-nolisten",  "tcp",      nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            why = "Xvfb is not installed";
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[16] = {};
+        if (poll(&p, 1, 20000) <= 0 || read(fds[0], buf, sizeof buf - 1) <= 0) {
+            why = "Xvfb did not start";
+            close(fds[0]);
+            return;
+        }
+        close(fds[0]);
+        setenv("DISPLAY", (":" + std::string(buf, strcspn(buf, "\n"))).c_str(), 1);
+        started_ = true;
+        OpenWindow();
+    }
+    void OpenWindow() {
+        PlatformConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        config.vsync = false;
+        config.resizable = false;
+        window_ = SdlPlatform::Create(config);
+        platform = window_.get();
+        if (!platform) why = started_ ? "no OpenGL 3.3 window on Xvfb" : why;
+    }
+    void TearDown() override {
+        window_.reset();
+        platform = nullptr;
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool started_ = false;
+    std::unique_ptr<SdlPlatform> window_;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+struct Rgb {
+    int r, g, b;
+    bool red() const { return r > 120 && r > 2 * g && r > 2 * b; }
+    bool green() const { return g > 120 && g > 2 * r && g > 2 * b; }
+};
+
+class RenderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform = XvfbEnvironment::platform;
+        if (!platform) GTEST_SKIP() << "no display for pixel tests: " << XvfbEnvironment::why;
+        world.System<RenderSystem>().SetPlatform(platform);
+    }
+    // Draws a frame and reads it back.
+    void Draw() {
+        platform->PumpEvents();
+        world.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(platform->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+    // The pixel at a screen point (origin bottom-left, as cameras report them).
+    Rgb At(const Vec3& screen) const {
+        const int x = std::clamp(int(screen.x), 0, w - 1);
+        const int y = std::clamp(h - 1 - int(screen.y), 0, h - 1);
+        const uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    GameObject* Cube(const char* name, const Vec3& pos, const Vec4& color, int layer = 0) {
+        GameObject* go = world.CreateObject(name);
+        go->transform().SetPosition(pos);
+        go->SetLayer(layer);
+        go->AddComponent<MeshFilter>()->sharedMesh = PrimitiveMesh(PrimitiveType::Cube);
+        auto m = std::make_shared<Material>("Unlit");
+        m->SetColor(color);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        return go;
+    }
+
+    SdlPlatform* platform = nullptr;
+    World world;
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+};
+
+}  // namespace
+
+TEST_F(RenderPixelTest, RedCubeShowsWhereItsProjectionSays) {
+    ShowcaseScene scene = BuildShowcaseScene(world);
+    Draw();
+    const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
+    const Rgb c = At(at);
+    EXPECT_TRUE(c.red()) << "at " << at.x << "," << at.y << ": " << c.r << " " << c.g << " " << c.b;
+    // Half a metre beside the cube's side is floor, not cube.
+    const Vec3 beside =
+        scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition + Vec3(1.2f, -0.45f, 0));
+    EXPECT_FALSE(At(beside).red());
+    // The top of the frame is sky: lit, neither black nor white.
+    const Rgb sky = At(Vec3(kWidth / 2, kHeight - 2, 0));
+    EXPECT_GT(sky.b, 60);
+    EXPECT_LT(sky.r + sky.g + sky.b, 3 * 250);
+}
+
+TEST_F(RenderPixelTest, CullingMaskHidesALayer) {
+    ShowcaseScene scene = BuildShowcaseScene(world);
+    scene.redCube->SetLayer(9);
+    const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
+    Draw();
+    EXPECT_TRUE(At(at).red());
+    Helper::CameraExtensions::LayerCullingHide(*scene.camera, 1 << 9);
+    Draw();
+    EXPECT_FALSE(At(at).red()) << "the camera no longer draws layer 9";
+}
+
+TEST_F(RenderPixelTest, DepthOnlyOverlayCameraDrawsOverTheScene) {
+    ShowcaseScene scene = BuildShowcaseScene(world);
+    Helper::CameraExtensions::LayerCullingHide(*scene.camera, 256);
+    // Behind the red cube, hidden from the main camera; the overlay draws layer 8 on top.
+    Cube("Arms", ShowcaseScene::kRedCubePosition + scene.camera->transform().forward() * 3.0f,
+         Vec4(0, 1, 0, 1), 8);
+    Camera* overlay = Helper::NewCamera("LayerCamera", &scene.camera->transform(), "Sync");
+    overlay->fieldOfView = scene.camera->fieldOfView;
+    const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
+    Draw();
+    EXPECT_TRUE(At(at).green()) << "overlay over the red cube";
+    overlay->SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(At(at).red()) << "without the overlay camera the cube hides it";
+}
+
+TEST_F(RenderPixelTest, RenderTextureShownThroughAnOverlayList) {
+    GameObject* camGo = world.CreateObject("Scope");
+    auto* scope = camGo->AddComponent<Camera>();
+    scope->clearFlags = CameraClearFlags::SolidColor;
+    scope->backgroundColor = Vec4(0, 1, 0, 1);
+    scope->targetTexture = std::make_shared<RenderTexture>(64, 64);
+    Cube("Red", Vec3(0, 0, 3), Vec4(1, 0, 0, 1));
+    GameObject* mainGo = world.CreateObject("Main");
+    mainGo->transform().SetPosition(Vec3(0, 50, 0));  // looks at nothing
+    auto* main = mainGo->AddComponent<Camera>();
+    main->clearFlags = CameraClearFlags::SolidColor;
+    main->backgroundColor = Vec4(0, 0, 0, 1);
+    Draw();  // creates the target
+    const uint32_t tex = scope->targetTexture->renderTextureId();
+    ASSERT_NE(tex, 0u);
+    // A 100 x 100 quad at the bottom-left showing the scope, its right part clipped away.
+    DrawList2D list;
+    list.vertices = {{{0, 0}, {0, 1}, Vec4(1)},
+                     {{100, 0}, {1, 1}, Vec4(1)},
+                     {{0, 100}, {0, 0}, Vec4(1)},
+                     {{100, 100}, {1, 0}, Vec4(1)}};
+    list.indices = {0, 1, 3, 0, 3, 2};
+    DrawCommand2D cmd;
+    cmd.firstIndex = 0;
+    cmd.indexCount = 6;
+    cmd.renderTextureId = tex;
+    cmd.clip = true;
+    cmd.clipRect = Vec4(0, 0, 60, 100);
+    list.commands.push_back(cmd);
+    world.System<RenderSystem>().SubmitOverlay(list, 0);
+    Draw();
+    EXPECT_TRUE(At(Vec3(47, 50, 0)).red()) << "the middle of the scope view is the cube";
+    EXPECT_TRUE(At(Vec3(3, 97, 0)).green()) << "its corner is the scope's background";
+    EXPECT_EQ(At(Vec3(75, 50, 0)).g, 0) << "the clipped part is not drawn";
+    Draw();
+    EXPECT_EQ(At(Vec3(3, 97, 0)).g, 0) << "lists are drawn only in the frame they were sent";
+}
+
+TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheFrame) {
+    BuildShowcaseScene(world);
+    platform->PumpEvents();
+    world.Frame(1.0f / 60.0f);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("sortie_shot_" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    ASSERT_TRUE(platform->SaveScreenshot(path));
+    int x = 0, y = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &x, &y, &n, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(x, kWidth);
+    EXPECT_EQ(y, kHeight);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(platform->SaveScreenshot("/no/such/dir/shot.png"));
+}
+
+TEST_F(RenderPixelTest, SkinnedMeshFollowsItsBonesOrKeepsTheBindPose) {
+    GameObject* camGo = world.CreateObject("Eye");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Vec4(0, 0, 0, 1);
+    // One bone carries every vertex; the renderer's own object stands off to the side.
+    MeshData d = MakePrimitive(PrimitiveType::Cube);
+    d.joints.assign(d.positions.size(), {0, 0, 0, 0});
+    d.weights.assign(d.positions.size(), Vec4(1, 0, 0, 0));
+    d.inverseBindMatrices = {Mat4(1)};
+    GameObject* body = world.CreateObject("Body");
+    body->transform().SetPosition(Vec3(1.5f, 0, 4));
+    auto* smr = body->AddComponent<SkinnedMeshRenderer>();
+    smr->sharedMesh = std::make_shared<Mesh>(d);
+    auto m = std::make_shared<Material>("Unlit");
+    m->SetColor(Vec4(1, 0, 0, 1));
+    smr->SetSharedMaterial(m);
+    GameObject* bone = world.CreateObject("Hips");
+    bone->transform().SetPosition(Vec3(-1.5f, 0, 4));
+    const Vec3 atBone = cam->WorldToScreenPoint(Vec3(-1.5f, 0, 4));
+    const Vec3 atBody = cam->WorldToScreenPoint(Vec3(1.5f, 0, 4));
+    Draw();
+    EXPECT_TRUE(At(atBody).red()) << "no bones: the bind pose at the renderer";
+    EXPECT_FALSE(At(atBone).red());
+    smr->bones = {&bone->transform()};
+    Draw();
+    EXPECT_TRUE(At(atBone).red()) << "skinned on the GPU to the bone";
+    EXPECT_FALSE(At(atBody).red());
+}
+
+TEST_F(RenderPixelTest, VertexColoursOfOneInstanceAreReuploadedWhenChanged) {
+    GameObject* camGo = world.CreateObject("Eye");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Vec4(0, 0, 0, 1);
+    GameObject* a = Cube("Ball", Vec3(-1, 0, 4), Vec4(1));
+    GameObject* b = Cube("Other", Vec3(1, 0, 4), Vec4(1));
+    Mesh* own = a->GetComponent<MeshFilter>()->mesh();
+    own->SetColors(std::vector<Vec4>(own->vertexCount(), Vec4(1, 0, 0, 1)));
+    const Vec3 atA = cam->WorldToScreenPoint(Vec3(-1, 0, 4));
+    const Vec3 atB = cam->WorldToScreenPoint(Vec3(1, 0, 4));
+    Draw();
+    EXPECT_TRUE(At(atA).red());
+    EXPECT_GT(At(atB).r + At(atB).g + At(atB).b, 3 * 240) << "the shared cube stays white";
+    own->SetColors(std::vector<Vec4>(own->vertexCount(), Vec4(0, 1, 0, 1)));
+    Draw();
+    EXPECT_TRUE(At(atA).green()) << "new colours reach the GPU";
+    (void)b;
+}
+
+TEST_F(RenderPixelTest, F3TogglesTheDeveloperOverlay) {
+    ShowcaseScene scene = BuildShowcaseScene(world);
+    auto overlay = InstallDevOverlay(*platform, world);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->visible());
+    auto pressF3 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F3;
+        e.key.keysym.scancode = SDL_SCANCODE_F3;
+        SDL_PushEvent(&e);
+    };
+    Draw();
+    const std::vector<uint8_t> without = pixels;
+    pressF3();
+    Draw();  // Draw pumps the events first
+    EXPECT_TRUE(overlay->visible());
+    Draw();  // ImGui lays new windows out unseen in their first frame
+    // The stats window sits at the top-left corner.
+    int changed = 0;
+    for (int y = 12; y < 40; ++y)
+        for (int x = 12; x < 100; ++x) {
+            const size_t i = (size_t(y) * w + x) * 4;
+            changed += pixels[i] != without[i] || pixels[i + 1] != without[i + 1];
+        }
+    EXPECT_GT(changed, 200) << "the overlay draws over the scene";
+    pressF3();
+    Draw();
+    EXPECT_FALSE(overlay->visible());
+    (void)scene;
+}
+
+TEST_F(RenderPixelTest, BlendModesOverABlackBackground) {
+    GameObject* camGo = world.CreateObject("Eye");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Vec4(0, 0, 0, 1);
+    GameObject* cube = Cube("Glass", Vec3(0, 0, 3), Vec4(1, 1, 1, 0.4f));
+    auto& m = *cube->GetComponent<MeshRenderer>()->sharedMaterial();
+    const Vec3 at = cam->WorldToScreenPoint(Vec3(0, 0, 3));
+    struct Row {
+        BlendMode mode;
+        int expected;  // red channel, 0..255
+    } rows[] = {{BlendMode::Opaque, 255},
+                {BlendMode::Cutout, 0},  // alpha 0.4 is under the 0.5 cut-off
+                {BlendMode::Fade, 102},
+                {BlendMode::Transparent, 102}};  // premultiplied: the same over black
+    for (const Row& row : rows) {
+        Helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
+        Draw();
+        EXPECT_NEAR(At(at).r, row.expected, 3) << "mode " << int(row.mode);
+    }
+}
