@@ -6,7 +6,7 @@
 
 #include "app/sortie/modules.h"
 #include "engine/app/app.h"
-#include "engine/scene/content_paths.h"
+#include "engine/core/content_paths.h"
 
 int main(int argc, char** argv) {
     using namespace sortie;

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/scene/content_paths.h"
+#include "engine/core/content_paths.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
@@ -61,9 +61,11 @@ int App::Run() {
     if (config_.seed) worldConfig.seed = *config_.seed;
     int exitCode = 0;
     {
+        // Declared before the world so that the world (and the GPU resources its components
+        // hold) goes first, while the window's GL context still exists.
+        std::unique_ptr<Platform> platform;
         World world(worldConfig);
         world.MakeCurrent();
-        std::unique_ptr<Platform> platform;
         if (!config_.headless) {
             platform = CreatePlatform(config_.window);
             if (!platform) {

@@ -1,4 +1,4 @@
-#include "engine/scene/content_paths.h"
+#include "engine/core/content_paths.h"
 
 #include <cstdlib>
 

@@ -12,14 +12,19 @@ namespace sortie {
 
 class AssetDatabase {
 public:
-    // `file` is the resolved file; `path` the content-relative path it was asked by.
+    // `file` is the resolved file (with "#item" kept when the path names an item inside a
+    // file; empty for a "builtin:" path); `path` the content-relative path it was asked by.
     // A loader logs what went wrong and returns null on failure.
     using Loader =
         std::function<std::shared_ptr<void>(const std::string& file, const std::string& path)>;
 
+    static constexpr const char* kBuiltinPrefix = "builtin:";
+
     static AssetDatabase& Global();
 
-    void RegisterLoader(const std::string& type, Loader loader);
+    // A loader with `handlesMissing` is also called for a path no root holds (with an empty
+    // `file`), so it can stand in a placeholder and warn.
+    void RegisterLoader(const std::string& type, Loader loader, bool handlesMissing = false);
     bool HasLoader(const std::string& type) const { return loaders_.count(type) != 0; }
 
     // The asset of `type` at `path`, loading it on first use; null (with an error naming the
@@ -33,7 +38,11 @@ public:
     void Clear() { cache_.clear(); }
 
 private:
-    std::map<std::string, Loader> loaders_;
+    struct Entry {
+        Loader load;
+        bool handlesMissing = false;
+    };
+    std::map<std::string, Entry> loaders_;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache_;
 };
 

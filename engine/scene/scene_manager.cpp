@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/content_paths.h"
+#include "engine/core/content_paths.h"
 #include "engine/scene/project_settings.h"
 
 namespace sortie {

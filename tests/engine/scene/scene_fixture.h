@@ -7,7 +7,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/scene/content_paths.h"
+#include "engine/core/content_paths.h"
 
 namespace sortie::test {
 

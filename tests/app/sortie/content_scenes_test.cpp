@@ -1,0 +1,86 @@
+// Every scene of the build's list loads with the game's modules and runs without errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/sortie/modules.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
+#include "engine/core/content_paths.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
+
+namespace sortie {
+namespace {
+
+// The project's settings and the game's modules, as the executable sets them up.
+const AppHooks& GameSetUp() {
+    static const AppHooks hooks = [] {
+        // Baked navigation meshes go to a cache of this test's own.
+        setenv("XDG_CACHE_HOME",
+               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
+        auto file = ContentPaths::Resolve("project.json");
+        EXPECT_TRUE(file);
+        auto settings = LoadProjectSettings(file->string(), "project.json");
+        EXPECT_TRUE(settings.ok());
+        ProjectSettings::Current() = settings.settings;
+        ProjectSettings::Current().Apply();
+        AppHooks h = GameModules();
+        h.registerModules();
+        return h;
+    }();
+    return hooks;
+}
+
+class ContentScenes : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { hooks_ = &GameSetUp(); }
+    const AppHooks* hooks_ = nullptr;
+};
+
+TEST_P(ContentScenes, LoadsAndRunsWithoutErrors) {
+    const auto& scenes = ProjectSettings::Current().scenes;
+    ASSERT_LT(GetParam(), static_cast<int>(scenes.size()));
+    World world({.seed = 1});
+    AppConfig config;
+    config.headless = true;
+    ASSERT_TRUE(hooks_->onWorldCreated(world, config));
+    LogCapture log;
+    ASSERT_TRUE(world.System<SceneManager>().LoadScene(GetParam()));
+    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << scenes[GetParam()].path << ": "
+                                             << (log.messages().empty() ? "" : log.messages()[0].text);
+    EXPECT_GT(world.objectCount(), 0u);
+    if (hooks_->onShutdown) hooks_->onShutdown(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, ContentScenes, ::testing::Range(0, 2));
+
+TEST(ShowcaseScene, AnimatesItsHumanoidsAndBakesANavMesh) {
+    World world({.seed = 1});
+    AppConfig config;
+    config.headless = true;
+    ASSERT_TRUE(GameSetUp().onWorldCreated(world, config));
+    ASSERT_TRUE(world.System<SceneManager>().LoadScene("showcase"));
+    GameObject* hero = world.Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    auto* animator = hero->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    Transform* foot = hero->transform().Find("Humanoid/Root/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot");
+    ASSERT_NE(foot, nullptr);
+    float travelled = 0;
+    for (int i = 0; i < 30; ++i) {
+        Vec3 before = foot->position();
+        world.Frame(1.0f / 60.0f);
+        travelled += glm::length(foot->position() - before);
+    }
+    EXPECT_GT(travelled, 0.1f) << "the walking clip moves the feet";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Locomotion"));
+    ASSERT_NE(world.System<NavSystem>().mesh(), nullptr);
+}
+
+}  // namespace
+}  // namespace sortie
