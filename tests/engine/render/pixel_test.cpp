@@ -2,9 +2,6 @@
 // The tests start their own server (or, without Xvfb, use SDL's off-screen driver) and skip,
 // saying why, when neither gives a GL 3.3 window.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +21,7 @@
 #include "engine/render/sdl_platform.h"
 #include "engine/render/showcase.h"
 #include "engine/render/skinned_mesh_renderer.h"
-
-extern char** environ;
+#include "tests/support/xvfb_window.h"
 
 using namespace sortie;
 using BlendMode = Helper::ChangeShaderMode::BlendMode;
@@ -34,73 +30,8 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-// One Xvfb and one window for the whole binary.
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    static inline SdlPlatform* platform = nullptr;
-    static inline std::string why = "not started";
-
-    void SetUp() override {
-        StartXvfb();
-        if (!platform && !started_) {
-            // No X server here: SDL's off-screen driver still gives Mesa's GL.
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            OpenWindow();
-            if (!platform) why += "; no off-screen GL either";
-        }
-    }
-    void StartXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "640x480x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            why = "Xvfb is not installed";
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (poll(&p, 1, 20000) <= 0 || read(fds[0], buf, sizeof buf - 1) <= 0) {
-            why = "Xvfb did not start";
-            close(fds[0]);
-            return;
-        }
-        close(fds[0]);
-        setenv("DISPLAY", (":" + std::string(buf, strcspn(buf, "\n"))).c_str(), 1);
-        started_ = true;
-        OpenWindow();
-    }
-    void OpenWindow() {
-        PlatformConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.vsync = false;
-        config.resizable = false;
-        window_ = SdlPlatform::Create(config);
-        platform = window_.get();
-        if (!platform) why = started_ ? "no OpenGL 3.3 window on Xvfb" : why;
-    }
-    void TearDown() override {
-        window_.reset();
-        platform = nullptr;
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool started_ = false;
-    std::unique_ptr<SdlPlatform> window_;
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+const auto* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new test::XvfbWindow(kWidth, kHeight, true));
 
 struct Rgb {
     int r, g, b;
@@ -111,8 +42,8 @@ struct Rgb {
 class RenderPixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform = XvfbEnvironment::platform;
-        if (!platform) GTEST_SKIP() << "no display for pixel tests: " << XvfbEnvironment::why;
+        platform = test::XvfbWindow::platform;
+        if (!platform) GTEST_SKIP() << "no display for pixel tests: " << test::XvfbWindow::why;
         world.System<RenderSystem>().SetPlatform(platform);
     }
     // Draws a frame and reads it back.

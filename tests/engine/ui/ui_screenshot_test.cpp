@@ -2,11 +2,6 @@
 // text, a sliced button and a filled bar appear where the layout puts them. Skips, saying
 // why, when no GL 3.3 window can be opened.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,67 +16,15 @@
 #include "engine/ui/engine_bridge.h"
 #include "engine/ui/ui_sample.h"
 #include "engine/ui/ui_system.h"
-
-extern char** environ;
+#include "tests/support/xvfb_window.h"
 
 namespace sortie::ui {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-// One Xvfb server and one window for the whole binary.
-class XvfbWindow : public ::testing::Environment {
-public:
-    static inline SdlPlatform* platform = nullptr;
-    static inline std::string why = "not started";
-
-    void SetUp() override {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x720x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            why = "Xvfb is not installed";
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        const bool ready = poll(&p, 1, 20000) > 0 && read(fds[0], buf, sizeof buf - 1) > 0;
-        close(fds[0]);
-        if (!ready) {
-            why = "Xvfb did not start";
-            return;
-        }
-        setenv("DISPLAY", (":" + std::string(buf, strcspn(buf, "\n"))).c_str(), 1);
-        PlatformConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.vsync = false;
-        config.resizable = false;
-        window_ = SdlPlatform::Create(config);
-        platform = window_.get();
-        if (!platform) why = "no OpenGL 3.3 window on Xvfb";
-    }
-    void TearDown() override {
-        window_.reset();
-        platform = nullptr;
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::unique_ptr<SdlPlatform> window_;
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new XvfbWindow);
+const auto* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new test::XvfbWindow(kWidth, kHeight));
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -91,9 +34,9 @@ struct Rgb {
 class UiScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XvfbWindow::platform)
-            GTEST_SKIP() << "no window for the UI screenshot: " << XvfbWindow::why;
-        platform = XvfbWindow::platform;
+        if (!test::XvfbWindow::platform)
+            GTEST_SKIP() << "no window for the UI screenshot: " << test::XvfbWindow::why;
+        platform = test::XvfbWindow::platform;
         RegisterRenderTypes();
         world.MakeCurrent();
         world.System<RenderSystem>().SetPlatform(platform);
