@@ -7,15 +7,16 @@
 
 namespace sortie {
 
-void Transform::MarkDirty() {
-    ++version_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but their versions must move too.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+namespace {
+uint64_t g_changeStamp = 0;  // one clock for every transform of the process
+}
+
+void Transform::MarkDirty() { stamp_ = ++g_changeStamp; }
+
+uint64_t Transform::version() const {
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -37,10 +38,11 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
+    const uint64_t v = version();
+    if (v != worldVersion_ || v == 0) {
         const Mat4 local = mathx::TRS(localPosition_, localRotation_, localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+        worldVersion_ = v;
     }
     return world_;
 }

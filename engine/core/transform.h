@@ -72,8 +72,9 @@ public:
     // "Root/Child/Grandchild": the names from the top of the hierarchy.
     std::string Path() const;
 
-    // Bumped on every change of this transform's world pose (physics follows it).
-    uint64_t version() const { return version_; }
+    // Grows on every change of this transform's world pose (its own local pose, an ancestor's,
+    // or its parent): the newest change stamp on the way to the root. Physics follows it.
+    uint64_t version() const;
 
 private:
     friend class World;
@@ -86,9 +87,11 @@ private:
     Vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // A change stamps only the transform itself (no walk over the subtree); a world matrix is
+    // recomputed when the version it was computed at is older than version().
     mutable Mat4 world_{1};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 0;
+    mutable uint64_t worldVersion_ = 0;  // version() when world_ was computed; 0 = never
+    uint64_t stamp_ = 0;                 // change stamp of this transform's own local pose
 };
 
 }  // namespace sortie
