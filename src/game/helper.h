@@ -2,15 +2,34 @@
 // Helper: stateless utilities every subsystem calls: the shared layer mask, angle and
 // position arithmetic, random picks, identifiers and layer changes of whole object trees.
 // Angles are Euler degrees as the engine reads them back (0..360) unless a member says so.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/math/mathx.h"
 
 namespace sortie {
 
 class Transform;
+enum class KeyCode : uint16_t;
+
+// Counts of the binding slots in the game's settings (see src/game/binding_slots.h).
+inline constexpr int kKeyboardSlots = 20;
+inline constexpr int kGamepadSlots = 18;
+inline constexpr int kGamepadAxisSlots = 5;
 
 struct Helper {
+    // Binding enumerations, defined in src/game/binding_codes.h.
+    enum class KeyBoardCodes : int;
+    enum class GamepadCodes : int;
+    enum class GamepadAxes : int;
+    enum class AxisButtonValue : int;
+    enum class CubeSolid : int;
+    // The override table of a character's animation clips (src/game/animation_clip_overrides.h).
+    class AnimationClipOverrides;
+
     // Every layer except "Character", "Grass" and "Head": what the character's, camera's and
     // weapons' rays may stop on.
     static int layerMask();
@@ -45,6 +64,30 @@ struct Helper {
     // Puts the tree on the named layer, depth first. With "Character", an object already on
     // layer 11 keeps its layer and so does everything below it.
     static void ChangeLayersRecursively(Transform& trans, const std::string& name);
+
+    // --- input bindings (input_bindings.cpp) ---
+    // Writes the key or mouse button of `code`; a value outside the enumeration leaves `key`.
+    static void ConvertKeyCodes(KeyCode& key, KeyBoardCodes code);
+    // Writes the key of button N of any gamepad for JoystickButtonN; an axis value (or one
+    // outside the enumeration) leaves `key`.
+    static void ConvertGamepadCodes(KeyCode& key, GamepadCodes code);
+    // Writes the axis name ("Gamepad Horizontal", "Gamepad 3rd axis", ...); a value outside
+    // the enumeration leaves `axis`.
+    static void ConvertAxes(std::string& axis, GamepadAxes a);
+    // The same for the axis values of GamepadCodes; a button value leaves `axis`.
+    static void ConvertAxes(std::string& axis, GamepadCodes c);
+    // `size` entries, all true (a size below 0 gives none).
+    static std::vector<bool> ButtonsStatus(int size);
+    // Gamepad slot `number` bound to an axis, read as a button. `type` is "GetKeyDown"
+    // (pressed this frame: one report per deflection, re-armed near the centre) or "GetKey"
+    // (held). False for an empty axis name, an unknown type or a slot outside 0..17.
+    static bool CheckGamepadAxisButton(
+        int number, const std::array<std::string, kGamepadSlots>& gamepadButtonsAxes,
+        std::array<bool, kGamepadSlots>& hasAxisButtonPressed, std::string_view type,
+        AxisButtonValue value);
+    // The latch rule on its own, for an axis reading `axisValue` (-1..1).
+    static bool AxisButtonLatch(float axisValue, bool& latch, std::string_view type,
+                                AxisButtonValue value);
 };
 
 }  // namespace sortie

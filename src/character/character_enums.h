@@ -1,0 +1,12 @@
+#pragma once
+// The character's view and movement model, declared with the character's records.
+namespace sortie::CharacterHelper {
+
+// The view the character is played in.
+enum class CameraType { ThirdPerson = 0, FirstPerson = 1, TopDown = 2 };
+
+// Realistic skips the root-motion step; only remote copies keep it (activation sets every
+// other character to FastAndAccurate).
+enum class MovementType { Realistic = 0, FastAndAccurate = 1 };
+
+}  // namespace sortie::CharacterHelper

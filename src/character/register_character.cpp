@@ -1,0 +1,19 @@
+#include "src/character/register_character.h"
+
+#include "engine/core/type_registry.h"
+#include "src/character/controller.h"
+#include "src/character/surface.h"
+#include "src/character/surface_parameters.h"
+#include "src/game/project_settings.h"
+
+namespace sortie {
+
+void RegisterCharacterTypes() {
+    TypeRegistry& registry = TypeRegistry::Global();
+    registry.Register<Controller>(Controller::kTypeName);
+    registry.Register<Surface>(Surface::kTypeName);
+    RegisterSurfaceParametersLoader();
+    game::RegisterGameSettingsLoader();
+}
+
+}  // namespace sortie

@@ -1,0 +1,78 @@
+#include "src/game/action_polling.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+namespace sortie::game {
+namespace {
+
+void WarnOutOfRange(const char* list, size_t slot, int value) {
+    // Conversion runs once per activation, so every bad entry is reported each time.
+    Log::Warning(std::string("(Project Settings) <color=yellow>Binding out of range</color> ") +
+                 list + "[" + std::to_string(slot) + "] = " + std::to_string(value) +
+                 "; the binding is ignored.");
+}
+
+bool StatusOn(const ProjectSettings& s, ActionSlots action) {
+    if (action.status < 0) return true;
+    return action.status < kKeyboardSlots && s.ButtonsActivityStatuses[size_t(action.status)];
+}
+
+bool Poll(const ProjectSettings& s, const BindingView& b, ActionSlots action, bool pressed) {
+    if (!StatusOn(s, action)) return false;
+    if (action.keyboard >= 0 && action.keyboard < kKeyboardSlots) {
+        KeyCode key = b.keyboardCodes[size_t(action.keyboard)];
+        if (key != KeyCode::None && (pressed ? Input::GetKeyDown(key) : Input::GetKey(key)))
+            return true;
+    }
+    if (action.gamepad >= 0 && action.gamepad < kGamepadSlots) {
+        const size_t g = size_t(action.gamepad);
+        KeyCode button = b.gamepadCodes[g];
+        if (button != KeyCode::None &&
+            (pressed ? Input::GetKeyDown(button) : Input::GetKey(button)))
+            return true;
+        if (Helper::CheckGamepadAxisButton(
+                action.gamepad, b.gamepadButtonsAxes, b.hasAxisButtonPressed,
+                pressed ? "GetKeyDown" : "GetKey", s.AxisButtonValues[g]))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ConvertBindings(const ProjectSettings& s, std::array<KeyCode, kKeyboardSlots>& keyboardCodes,
+                     std::array<KeyCode, kGamepadSlots>& gamepadCodes,
+                     std::array<std::string, kGamepadAxisSlots>& gamepadAxes,
+                     std::array<std::string, kGamepadSlots>& gamepadButtonsAxes) {
+    keyboardCodes.fill(KeyCode::None);
+    gamepadCodes.fill(KeyCode::None);
+    gamepadAxes.fill({});
+    gamepadButtonsAxes.fill({});
+    for (size_t i = 0; i < keyboardCodes.size(); ++i) {
+        const int v = static_cast<int>(s.KeyBoardCodes[i]);
+        if (v < 0 || v >= kKeyBoardCodesCount) WarnOutOfRange("KeyBoardCodes", i, v);
+        Helper::ConvertKeyCodes(keyboardCodes[i], s.KeyBoardCodes[i]);
+    }
+    for (size_t i = 0; i < gamepadCodes.size(); ++i) {
+        const int v = static_cast<int>(s.GamepadCodes[i]);
+        if (v < 0 || v >= kGamepadCodesCount) WarnOutOfRange("GamepadCodes", i, v);
+        Helper::ConvertGamepadCodes(gamepadCodes[i], s.GamepadCodes[i]);
+        Helper::ConvertAxes(gamepadButtonsAxes[i], s.GamepadCodes[i]);
+    }
+    for (size_t i = 0; i < gamepadAxes.size(); ++i) {
+        const int v = static_cast<int>(s.GamepadAxes[i]);
+        if (v < 0 || v >= kGamepadAxesCount) WarnOutOfRange("GamepadAxes", i, v);
+        Helper::ConvertAxes(gamepadAxes[i], s.GamepadAxes[i]);
+    }
+}
+
+bool ActionPressed(const ProjectSettings& s, const BindingView& b, ActionSlots action) {
+    return Poll(s, b, action, true);
+}
+
+bool ActionHeld(const ProjectSettings& s, const BindingView& b, ActionSlots action) {
+    return Poll(s, b, action, false);
+}
+
+}  // namespace sortie::game
