@@ -25,6 +25,7 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/engine_bridge.h"
+#include "src/character/register_character.h"
 
 namespace sortie {
 namespace {
@@ -35,6 +36,7 @@ std::shared_ptr<DevOverlay> g_devOverlay;
 void RegisterModules() {
     RegisterEngineTypes();
     RegisterEngineAssets();
+    RegisterCharacterTypes();
     RegisterSdlPlatform();
 }
 
