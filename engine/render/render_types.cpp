@@ -1,5 +1,7 @@
 #include "engine/render/render_types.h"
 
+#include "engine/render/showcase.h"
+
 #include <fstream>
 
 #include "engine/core/game_object.h"
@@ -25,6 +27,7 @@ void RegisterRenderTypes() {
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.Register<LineRenderer>("LineRenderer");
+    r.Register<ShowcaseOrbit>(ShowcaseOrbit::kTypeName);
     r.Register<TrailRenderer>("TrailRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<DecalProjector>("DecalProjector");

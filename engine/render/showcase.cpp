@@ -16,27 +16,13 @@
 
 namespace sortie {
 
-namespace {
+void ShowcaseOrbit::Update() {
+    const float a = float(world().time().time) * speed;
+    transform().SetPosition(centre +
+                            Vec3(std::cos(a), 0.3f * std::sin(a * 2), std::sin(a)) * radius);
+}
 
-// Moves its object round a circle (the trail's carrier).
-class ShowcaseOrbit : public Behaviour {
-public:
-    static constexpr const char* kTypeName = "ShowcaseOrbit";
-    Vec3 centre{0};
-    float radius = 1;  // metres
-    float speed = 2;   // radians per second
-    template <class V>
-    void Visit(V& v) {
-        v("centre", centre);
-        v("radius", radius);
-        v("speed", speed);
-    }
-    void Update() override {
-        const float a = float(world().time().time) * speed;
-        transform().SetPosition(centre +
-                                Vec3(std::cos(a), 0.3f * std::sin(a * 2), std::sin(a)) * radius);
-    }
-};
+namespace {
 
 std::shared_ptr<Material> Lit(const Vec4& color, float gloss = 0.15f) {
     auto m = std::make_shared<Material>("Standard");
