@@ -320,42 +320,22 @@ bool Reader::ReadValueAt(Value& out, uint32_t depth) {
         case kTagTrue:
             out = Value(true);
             return true;
-        case kTagInt: {
-            int32_t i;
-            if (!I32(i)) return false;
-            out = Value(i);
-            return true;
-        }
-        case kTagFloat: {
-            float f;
-            if (!F32(f)) return false;
-            out = Value(f);
-            return true;
-        }
-        case kTagDouble: {
-            double d;
-            if (!F64(d)) return false;
-            out = Value(d);
-            return true;
-        }
+        case kTagInt:
+            return ReadAs(out, &Reader::I32);
+        case kTagFloat:
+            return ReadAs(out, &Reader::F32);
+        case kTagDouble:
+            return ReadAs(out, &Reader::F64);
         case kTagString: {
             std::string s;
             if (!Str(s, limits_.max_string_bytes)) return false;
             out = Value(std::move(s));
             return true;
         }
-        case kTagVec3: {
-            Vector3 v;
-            if (!Vec3(v)) return false;
-            out = Value(v);
-            return true;
-        }
-        case kTagQuat: {
-            Quaternion q;
-            if (!Quat(q)) return false;
-            out = Value(q);
-            return true;
-        }
+        case kTagVec3:
+            return ReadAs(out, &Reader::Vec3);
+        case kTagQuat:
+            return ReadAs(out, &Reader::Quat);
         case kTagArray: {
             if (depth + 1 > DepthLimit(limits_)) {
                 Fail(DecodeError::TooDeep);

@@ -133,6 +133,14 @@ public:
 
 private:
     bool Need(size_t n);
+    // A fixed-size value payload: reads a T with read and, on success, stores it in out.
+    template <class T>
+    bool ReadAs(Value& out, bool (Reader::*read)(T&)) {
+        T x{};
+        if (!(this->*read)(x)) return false;
+        out = Value(x);
+        return true;
+    }
     bool ReadValueAt(Value& v, uint32_t depth);
     bool ReadTableBody(Table& t, uint32_t depth, const uint8_t* start);
     bool SkipValueAt(uint32_t depth);

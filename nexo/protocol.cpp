@@ -124,487 +124,442 @@ const char* ErrorCodeName(ErrorCode e) {
 
 namespace {
 
-void WriteStrings(Writer& w, const std::vector<std::string>& v, uint32_t max_count,
-                  uint32_t max_len) {
-    if (v.size() > max_count) w.Fail();
-    w.VarU32(static_cast<uint32_t>(v.size()));
-    for (const auto& s : v) w.Str(s, max_len);
-}
+// The bounds of a list on the wire (a varint count, then the items): at most max_count items.
+// A reader refuses a larger count with too_many, and a count that the bytes left cannot hold
+// (min_item_bytes each; 0 skips the check) with too_short, before allocating anything.
+struct ListBound {
+    uint32_t max_count = 0;
+    DecodeError too_many = DecodeError::ArrayTooLong;
+    uint32_t min_item_bytes = 0;
+    DecodeError too_short = DecodeError::Truncated;
+};
 
-bool ReadStrings(Reader& r, std::vector<std::string>& v, uint32_t max_count, uint32_t max_len) {
-    v.clear();
-    uint32_t n;
-    if (!r.VarU32(n)) return false;
-    if (n > max_count) {
-        r.Fail(DecodeError::ArrayTooLong);
+constexpr ListBound kLobbyKeysBound{16, DecodeError::ArrayTooLong};
+// Entries take 5 bytes at least. A count over the bound is refused as truncated: no packet
+// within the default limits could hold that many.
+constexpr ListBound kRoomListBound{65535, DecodeError::Truncated, 5, DecodeError::Truncated};
+// Players take 6 bytes at least; a room holds at most 255 (max_players is a byte).
+constexpr ListBound kRoomPlayersBound{255, DecodeError::BadField, 6, DecodeError::BadField};
+
+// Each message layout below is one Serialize function run by both of these streams, so that a
+// field's order, kind and bound is stated once. They share member names; WriteStream only reads
+// the message, ReadStream fills it in. Every member returns ok() after the step, and a failed
+// stream stays failed, so a layout may check once at the end. Check() and Fail() carry the
+// decode-only validation: Check is a no-op when writing (the encoder writes what it is given),
+// Fail fails either stream (an unknown kind).
+class WriteStream {
+public:
+    static constexpr bool kReading = false;
+
+    explicit WriteStream(Writer& w) : w_(w) {}
+
+    const Limits& limits() const { return w_.limits(); }
+    bool ok() const { return w_.ok(); }
+
+    bool U8(uint8_t v) {
+        w_.U8(v);
+        return ok();
+    }
+    bool U16(uint16_t v) {
+        w_.U16(v);
+        return ok();
+    }
+    bool U32(uint32_t v) {
+        w_.U32(v);
+        return ok();
+    }
+    bool I32(int32_t v) {
+        w_.I32(v);
+        return ok();
+    }
+    bool F64(double v) {
+        w_.F64(v);
+        return ok();
+    }
+    bool Bool(bool b) { return U8(b ? 1 : 0); }
+    template <class E>
+    bool Enum8(E e) {
+        return U8(static_cast<uint8_t>(e));
+    }
+    template <class E>
+    bool Enum16(E e) {
+        return U16(static_cast<uint16_t>(e));
+    }
+    bool Str(const std::string& s, uint32_t max_bytes) {
+        w_.Str(s, max_bytes);
+        return ok();
+    }
+    bool Vec3(const Vector3& v) {
+        w_.Vec3(v);
+        return ok();
+    }
+    bool Quat(const Quaternion& q) {
+        w_.Quat(q);
+        return ok();
+    }
+    bool Table(const nexo::Table& t) {
+        w_.WriteTable(t);
+        return ok();
+    }
+    // A value: the raw bytes when set (relaying what was received), else the encoded value.
+    bool Payload(const RawValue& raw, const Value& value) {
+        if (raw.data)
+            w_.Bytes(raw.data, raw.size);
+        else
+            w_.WriteValue(value);
+        return ok();
+    }
+    // The count of a list; its items follow.
+    template <class T>
+    bool Count(const std::vector<T>& items, const ListBound& bound) {
+        if (items.size() > bound.max_count) w_.Fail();
+        w_.VarU32(static_cast<uint32_t>(items.size()));
+        return ok();
+    }
+    bool Check(bool, DecodeError) { return ok(); }
+    bool Fail(DecodeError) {
+        w_.Fail();
         return false;
     }
-    v.resize(n);
-    for (auto& s : v)
-        if (!r.Str(s, max_len)) return false;
+
+private:
+    Writer& w_;
+};
+
+class ReadStream {
+public:
+    static constexpr bool kReading = true;
+
+    // keep_raw: payloads are validated and kept as spans of the buffer (the server relays
+    // them) rather than decoded.
+    ReadStream(Reader& r, bool keep_raw) : r_(r), keep_raw_(keep_raw) {}
+
+    const Limits& limits() const { return r_.limits(); }
+    bool ok() const { return r_.ok(); }
+
+    bool U8(uint8_t& v) { return r_.U8(v); }
+    bool U16(uint16_t& v) { return r_.U16(v); }
+    bool U32(uint32_t& v) { return r_.U32(v); }
+    bool I32(int32_t& v) { return r_.I32(v); }
+    bool F64(double& v) { return r_.F64(v); }
+    // Only 0 and 1 are bools.
+    bool Bool(bool& b) {
+        uint8_t v;
+        if (!r_.U8(v)) return false;
+        if (v > 1) return Fail(DecodeError::BadField);
+        b = v != 0;
+        return true;
+    }
+    template <class E>
+    bool Enum8(E& e) {
+        uint8_t v = 0;
+        bool read = r_.U8(v);
+        e = static_cast<E>(v);
+        return read;
+    }
+    template <class E>
+    bool Enum16(E& e) {
+        uint16_t v = 0;
+        bool read = r_.U16(v);
+        e = static_cast<E>(v);
+        return read;
+    }
+    bool Str(std::string& s, uint32_t max_bytes) { return r_.Str(s, max_bytes); }
+    bool Vec3(Vector3& v) { return r_.Vec3(v); }
+    bool Quat(Quaternion& q) { return r_.Quat(q); }
+    bool Table(nexo::Table& t) { return r_.ReadTable(t); }
+    bool Payload(RawValue& raw, Value& value) {
+        return keep_raw_ ? r_.SkipValue(&raw.data, &raw.size) : r_.ReadValue(value);
+    }
+    // Reads the count of a list and sizes items to it (empty on failure).
+    template <class T>
+    bool Count(std::vector<T>& items, const ListBound& bound) {
+        items.clear();
+        uint32_t n = 0;
+        if (!r_.VarU32(n)) return false;
+        if (n > bound.max_count) return Fail(bound.too_many);
+        if (bound.min_item_bytes && n > r_.remaining() / bound.min_item_bytes)
+            return Fail(bound.too_short);
+        items.resize(n);
+        return true;
+    }
+    bool Check(bool valid, DecodeError error) {
+        if (!valid) r_.Fail(error);
+        return ok();
+    }
+    bool Fail(DecodeError error) {
+        r_.Fail(error);
+        return false;
+    }
+
+private:
+    Reader& r_;
+    bool keep_raw_;
+};
+
+// A list: its count, then each item as item(element) gives it.
+template <class Stream, class T, class Item>
+bool List(Stream& s, std::vector<T>& items, const ListBound& bound, Item item) {
+    if (!s.Count(items, bound)) return false;
+    for (T& e : items)
+        if (!item(e)) return false;
     return true;
 }
 
-void WriteRawOrValue(Writer& w, const RawValue& raw, const Value& v) {
-    if (raw.data)
-        w.Bytes(raw.data, raw.size);
-    else
-        w.WriteValue(v);
+template <class Stream>
+bool Serialize(Stream& s, StreamItem& item) {
+    s.I32(item.view_id);
+    s.U8(item.flags);
+    return s.Payload(item.raw, item.payload);
 }
 
-void WriteStreams(Writer& w, const std::vector<StreamItem>& items) {
-    if (items.size() > w.limits().max_array_length) w.Fail();
-    w.VarU32(static_cast<uint32_t>(items.size()));
-    for (const auto& s : items) {
-        w.I32(s.view_id);
-        w.U8(s.flags);
-        WriteRawOrValue(w, s.raw, s.payload);
-    }
+// Items take 6 bytes at least: the view id, the flags and a value tag.
+template <class Stream>
+bool SerializeStreams(Stream& s, std::vector<StreamItem>& items) {
+    const ListBound bound{s.limits().max_array_length, DecodeError::ArrayTooLong, 6,
+                          DecodeError::Truncated};
+    return List(s, items, bound, [&](StreamItem& e) { return Serialize(s, e); });
 }
 
-bool ReadStreams(Reader& r, std::vector<StreamItem>& items, bool decode) {
-    items.clear();
-    uint32_t n;
-    if (!r.VarU32(n)) return false;
-    if (n > r.limits().max_array_length) {
-        r.Fail(DecodeError::ArrayTooLong);
-        return false;
-    }
-    if (n > r.remaining() / 6) {
-        r.Fail(DecodeError::Truncated);
-        return false;
-    }
-    items.resize(n);
-    for (auto& s : items) {
-        if (!r.I32(s.view_id) || !r.U8(s.flags)) return false;
-        if (decode) {
-            if (!r.ReadValue(s.payload)) return false;
-        } else {
-            if (!r.SkipValue(&s.raw.data, &s.raw.size)) return false;
-        }
-    }
-    return true;
+template <class Stream>
+bool SerializeLobbyKeys(Stream& s, std::vector<std::string>& keys) {
+    const uint32_t max_bytes = s.limits().max_key_bytes;
+    return List(s, keys, kLobbyKeysBound, [&](std::string& k) { return s.Str(k, max_bytes); });
 }
 
-bool ReadBool(Reader& r, bool& b) {
-    uint8_t v;
-    if (!r.U8(v)) return false;
-    if (v > 1) {
-        r.Fail(DecodeError::BadField);
-        return false;
-    }
-    b = v != 0;
-    return true;
+constexpr bool ValidRoomFlags(uint8_t flags) {
+    return (flags & ~(kFlagOpen | kFlagVisible)) == 0;
 }
 
-constexpr uint32_t kMaxLobbyKeys = 16;
-
-}  // namespace
-
-bool EncodeClientMessage(const ClientMessage& m, Writer& w) {
-    const Limits& L = w.limits();
-    w.U8(static_cast<uint8_t>(m.kind));
+template <class Stream>
+bool Serialize(Stream& s, ClientMessage& m) {
+    const Limits& L = s.limits();
+    if (!s.Enum8(m.kind)) return false;
     switch (m.kind) {
         case MsgKind::Hello:
-            w.U32(m.magic);
-            w.U16(m.version);
-            w.Str(m.app_id, L.max_name_bytes);
-            w.Str(m.app_version, L.max_name_bytes);
-            w.Str(m.name, L.max_nickname_bytes);
-            w.Str(m.region, L.max_name_bytes);
+            s.U32(m.magic);
+            s.U16(m.version);
+            s.Str(m.app_id, L.max_name_bytes);
+            s.Str(m.app_version, L.max_name_bytes);
+            s.Str(m.name, L.max_nickname_bytes);
+            s.Str(m.region, L.max_name_bytes);
             break;
         case MsgKind::TimeRequest:
-            w.F64(m.client_time);
+            s.F64(m.client_time);
             break;
         case MsgKind::JoinLobby:
         case MsgKind::LeaveLobby:
         case MsgKind::LeaveRoom:
             break;
         case MsgKind::SetNickname:
-            w.Str(m.name, L.max_nickname_bytes);
+            s.Str(m.name, L.max_nickname_bytes);
             break;
         case MsgKind::CreateRoom:
-            w.Str(m.name, L.max_name_bytes);
-            w.U8(m.max_players);
-            w.U8(m.flags);
-            WriteStrings(w, m.lobby_keys, kMaxLobbyKeys, L.max_key_bytes);
-            w.WriteTable(m.props);
+            s.Str(m.name, L.max_name_bytes);
+            s.U8(m.max_players);
+            s.U8(m.flags);
+            s.Check(ValidRoomFlags(m.flags), DecodeError::BadField);
+            SerializeLobbyKeys(s, m.lobby_keys);
+            s.Table(m.props);
             break;
         case MsgKind::JoinRoom:
-            w.Str(m.name, L.max_name_bytes);
+            s.Str(m.name, L.max_name_bytes);
             break;
         case MsgKind::JoinRandom:
-            w.U8(m.max_players);
-            w.WriteTable(m.props);
+            s.U8(m.max_players);
+            s.Table(m.props);
             break;
         case MsgKind::SetProperties:
-            w.U32(m.seq);
-            w.I32(m.target);
-            w.WriteTable(m.props);
-            w.U8(m.has_expected ? 1 : 0);
-            if (m.has_expected) w.WriteTable(m.expected);
+            s.U32(m.seq);
+            s.I32(m.target);
+            s.Table(m.props);
+            s.Bool(m.has_expected);
+            if (m.has_expected)
+                s.Table(m.expected);
+            else if constexpr (Stream::kReading)
+                m.expected.clear();
             break;
         case MsgKind::SetRoomFlags:
-            w.U8(m.flags_mask);
-            w.U8(m.flags);
+            s.U8(m.flags_mask);
+            s.U8(m.flags);
+            s.Check(ValidRoomFlags(m.flags | m.flags_mask), DecodeError::BadField);
             break;
         case MsgKind::RaiseEvent:
-            w.U8(m.code);
-            w.U8(static_cast<uint8_t>(m.receivers));
-            w.U8(static_cast<uint8_t>(m.cache));
-            w.I32(m.linked_view);
-            WriteRawOrValue(w, m.raw, m.payload);
+            s.U8(m.code);
+            s.Enum8(m.receivers);
+            s.Enum8(m.cache);
+            s.I32(m.linked_view);
+            s.Check(
+                m.receivers <= Receivers::MasterClient && m.cache <= CacheOption::RemoveFromCache,
+                DecodeError::BadField);
+            s.Payload(m.raw, m.payload);
             break;
         case MsgKind::Instantiate:
-            w.I32(m.view_id);
-            w.Str(m.name, L.max_name_bytes);
-            w.Vec3(m.position);
-            w.Quat(m.rotation);
-            WriteRawOrValue(w, m.raw, m.payload);
+            s.I32(m.view_id);
+            s.Str(m.name, L.max_name_bytes);
+            s.Vec3(m.position);
+            s.Quat(m.rotation);
+            s.Payload(m.raw, m.payload);
             break;
         case MsgKind::Destroy:
-            w.I32(m.view_id);
+            s.I32(m.view_id);
             break;
         case MsgKind::Stream:
-            WriteStreams(w, m.streams);
+            SerializeStreams(s, m.streams);
             break;
         default:
-            w.Fail();
+            s.Fail(DecodeError::BadTag);
             break;
     }
-    return w.ok();
+    return s.ok();
 }
 
-bool ParseClientMessage(const uint8_t* data, size_t size, const Limits& limits, ClientMessage& m,
-                        DecodeError* error) {
-    Reader r(data, size, limits);
-    const Limits& L = limits;
-    uint8_t kind = 0;
-    r.U8(kind);
-    m.kind = static_cast<MsgKind>(kind);
-    m.raw = {};
-    if (r.ok()) {
-        switch (m.kind) {
-            case MsgKind::Hello:
-                r.U32(m.magic);
-                r.U16(m.version);
-                r.Str(m.app_id, L.max_name_bytes);
-                r.Str(m.app_version, L.max_name_bytes);
-                r.Str(m.name, L.max_nickname_bytes);
-                r.Str(m.region, L.max_name_bytes);
-                break;
-            case MsgKind::TimeRequest:
-                r.F64(m.client_time);
-                break;
-            case MsgKind::JoinLobby:
-            case MsgKind::LeaveLobby:
-            case MsgKind::LeaveRoom:
-                break;
-            case MsgKind::SetNickname:
-                r.Str(m.name, L.max_nickname_bytes);
-                break;
-            case MsgKind::CreateRoom:
-                r.Str(m.name, L.max_name_bytes);
-                r.U8(m.max_players);
-                r.U8(m.flags);
-                if (r.ok() && (m.flags & ~(kFlagOpen | kFlagVisible)))
-                    r.Fail(DecodeError::BadField);
-                ReadStrings(r, m.lobby_keys, kMaxLobbyKeys, L.max_key_bytes);
-                r.ReadTable(m.props);
-                break;
-            case MsgKind::JoinRoom:
-                r.Str(m.name, L.max_name_bytes);
-                break;
-            case MsgKind::JoinRandom:
-                r.U8(m.max_players);
-                r.ReadTable(m.props);
-                break;
-            case MsgKind::SetProperties:
-                r.U32(m.seq);
-                r.I32(m.target);
-                r.ReadTable(m.props);
-                ReadBool(r, m.has_expected);
-                if (m.has_expected)
-                    r.ReadTable(m.expected);
-                else
-                    m.expected.clear();
-                break;
-            case MsgKind::SetRoomFlags:
-                r.U8(m.flags_mask);
-                r.U8(m.flags);
-                if (r.ok() && ((m.flags | m.flags_mask) & ~(kFlagOpen | kFlagVisible)))
-                    r.Fail(DecodeError::BadField);
-                break;
-            case MsgKind::RaiseEvent: {
-                uint8_t rec = 0, cache = 0;
-                r.U8(m.code);
-                r.U8(rec);
-                r.U8(cache);
-                r.I32(m.linked_view);
-                if (r.ok() && (rec > 2 || cache > 3)) r.Fail(DecodeError::BadField);
-                m.receivers = static_cast<Receivers>(rec);
-                m.cache = static_cast<CacheOption>(cache);
-                r.SkipValue(&m.raw.data, &m.raw.size);
-                break;
-            }
-            case MsgKind::Instantiate:
-                r.I32(m.view_id);
-                r.Str(m.name, L.max_name_bytes);
-                r.Vec3(m.position);
-                r.Quat(m.rotation);
-                r.SkipValue(&m.raw.data, &m.raw.size);
-                break;
-            case MsgKind::Destroy:
-                r.I32(m.view_id);
-                break;
-            case MsgKind::Stream:
-                ReadStreams(r, m.streams, false);
-                break;
-            default:
-                r.Fail(DecodeError::BadTag);
-                break;
-        }
-    }
-    if (r.ok() && !r.AtEnd()) r.Fail(DecodeError::BadField);
-    if (error) *error = r.error();
-    return r.ok();
+template <class Stream>
+bool Serialize(Stream& s, RoomListEntry& e) {
+    s.Str(e.name, s.limits().max_name_bytes);
+    s.U8(e.player_count);
+    s.U8(e.max_players);
+    s.U8(e.flags);
+    return s.Table(e.properties);
 }
 
-bool EncodeServerMessage(const ServerMessage& m, Writer& w) {
-    const Limits& L = w.limits();
-    w.U8(static_cast<uint8_t>(m.kind));
+template <class Stream>
+bool Serialize(Stream& s, PlayerEntry& p) {
+    s.I32(p.actor);
+    s.Str(p.nickname, s.limits().max_nickname_bytes);
+    return s.Table(p.properties);
+}
+
+template <class Stream>
+bool Serialize(Stream& s, ServerMessage& m) {
+    const Limits& L = s.limits();
+    if (!s.Enum8(m.kind)) return false;
     switch (m.kind) {
         case MsgKind::Welcome:
-            w.U32(m.client_id);
-            w.F64(m.server_time);
+            s.U32(m.client_id);
+            s.F64(m.server_time);
             break;
         case MsgKind::TimeReply:
-            w.F64(m.client_time);
-            w.F64(m.server_time);
+            s.F64(m.client_time);
+            s.F64(m.server_time);
             break;
         case MsgKind::OpFailed:
-            w.U8(static_cast<uint8_t>(m.failed_op));
-            w.U16(static_cast<uint16_t>(m.error));
-            w.Str(m.text, L.max_string_bytes);
+            s.Enum8(m.failed_op);
+            s.Enum16(m.error);
+            s.Str(m.text, L.max_string_bytes);
             break;
         case MsgKind::LobbyJoined:
         case MsgKind::LobbyLeft:
         case MsgKind::LeftRoom:
             break;
         case MsgKind::RoomList:
-            w.U8(m.full ? 1 : 0);
-            if (m.rooms.size() > 65535) w.Fail();
-            w.VarU32(static_cast<uint32_t>(m.rooms.size()));
-            for (const auto& e : m.rooms) {
-                w.Str(e.name, L.max_name_bytes);
-                w.U8(e.player_count);
-                w.U8(e.max_players);
-                w.U8(e.flags);
-                w.WriteTable(e.properties);
-            }
+            s.Bool(m.full);
+            List(s, m.rooms, kRoomListBound, [&](RoomListEntry& e) { return Serialize(s, e); });
             break;
         case MsgKind::RoomJoined:
-            w.U8(m.created ? 1 : 0);
-            w.Str(m.room_name, L.max_name_bytes);
-            w.I32(m.actor);
-            w.I32(m.master);
-            w.U8(m.max_players);
-            w.U8(m.flags);
-            w.F64(m.server_time);
-            WriteStrings(w, m.lobby_keys, kMaxLobbyKeys, L.max_key_bytes);
-            w.WriteTable(m.props);
-            if (m.players.size() > 255) w.Fail();
-            w.VarU32(static_cast<uint32_t>(m.players.size()));
-            for (const auto& p : m.players) {
-                w.I32(p.actor);
-                w.Str(p.nickname, L.max_nickname_bytes);
-                w.WriteTable(p.properties);
-            }
+            s.Bool(m.created);
+            s.Str(m.room_name, L.max_name_bytes);
+            s.I32(m.actor);
+            s.I32(m.master);
+            s.U8(m.max_players);
+            s.U8(m.flags);
+            s.F64(m.server_time);
+            SerializeLobbyKeys(s, m.lobby_keys);
+            s.Table(m.props);
+            List(s, m.players, kRoomPlayersBound, [&](PlayerEntry& p) { return Serialize(s, p); });
             break;
         case MsgKind::PlayerEntered:
-            w.I32(m.actor);
-            w.Str(m.nickname, L.max_nickname_bytes);
-            w.WriteTable(m.props);
+            s.I32(m.actor);
+            s.Str(m.nickname, L.max_nickname_bytes);
+            s.Table(m.props);
             break;
         case MsgKind::PlayerLeft:
         case MsgKind::MasterChanged:
-            w.I32(m.actor);
+            s.I32(m.actor);
             break;
         case MsgKind::PropertiesChanged:
-            w.I32(m.target);
-            w.I32(m.writer);
-            w.U32(m.seq);
-            w.WriteTable(m.props);
+            s.I32(m.target);
+            s.I32(m.writer);
+            s.U32(m.seq);
+            s.Table(m.props);
             break;
         case MsgKind::PropertiesRejected:
-            w.I32(m.target);
-            w.U32(m.seq);
-            w.U16(static_cast<uint16_t>(m.error));
-            w.WriteTable(m.props);
+            s.I32(m.target);
+            s.U32(m.seq);
+            s.Enum16(m.error);
+            s.Table(m.props);
             break;
         case MsgKind::RoomFlagsChanged:
-            w.I32(m.writer);
-            w.U8(m.flags);
+            s.I32(m.writer);
+            s.U8(m.flags);
             break;
         case MsgKind::Event:
-            w.U8(m.code);
-            w.I32(m.actor);
-            WriteRawOrValue(w, m.raw, m.payload);
+            s.U8(m.code);
+            s.I32(m.actor);
+            s.Payload(m.raw, m.payload);
             break;
         case MsgKind::Instantiated:
-            w.I32(m.view_id);
-            w.I32(m.owner);
-            w.Str(m.prefab, L.max_name_bytes);
-            w.Vec3(m.position);
-            w.Quat(m.rotation);
-            WriteRawOrValue(w, m.raw, m.payload);
+            s.I32(m.view_id);
+            s.I32(m.owner);
+            s.Str(m.prefab, L.max_name_bytes);
+            s.Vec3(m.position);
+            s.Quat(m.rotation);
+            s.Payload(m.raw, m.payload);
             break;
         case MsgKind::Destroyed:
-            w.I32(m.view_id);
+            s.I32(m.view_id);
             break;
         case MsgKind::StreamData:
-            WriteStreams(w, m.streams);
+            SerializeStreams(s, m.streams);
             break;
         case MsgKind::NicknameChanged:
-            w.I32(m.actor);
-            w.Str(m.text, L.max_nickname_bytes);
+            s.I32(m.actor);
+            s.Str(m.text, L.max_nickname_bytes);
             break;
         default:
-            w.Fail();
+            s.Fail(DecodeError::BadTag);
             break;
     }
-    return w.ok();
+    return s.ok();
+}
+
+// Writing only reads the message, so the const one is safe to pass.
+template <class Message>
+bool Encode(const Message& m, Writer& w) {
+    WriteStream s(w);
+    return Serialize(s, const_cast<Message&>(m));
+}
+
+template <class Message>
+bool Parse(const uint8_t* data, size_t size, const Limits& limits, bool keep_raw, Message& m,
+           DecodeError* error) {
+    Reader r(data, size, limits);
+    ReadStream s(r, keep_raw);
+    m.raw = {};
+    if (Serialize(s, m) && !r.AtEnd()) r.Fail(DecodeError::BadField);
+    if (error) *error = r.error();
+    return r.ok();
+}
+
+}  // namespace
+
+bool EncodeClientMessage(const ClientMessage& m, Writer& w) {
+    return Encode(m, w);
+}
+
+bool EncodeServerMessage(const ServerMessage& m, Writer& w) {
+    return Encode(m, w);
+}
+
+// The server relays payloads untouched; the client decodes them.
+bool ParseClientMessage(const uint8_t* data, size_t size, const Limits& limits, ClientMessage& m,
+                        DecodeError* error) {
+    return Parse(data, size, limits, /*keep_raw=*/true, m, error);
 }
 
 bool ParseServerMessage(const uint8_t* data, size_t size, const Limits& limits, ServerMessage& m,
                         DecodeError* error) {
-    Reader r(data, size, limits);
-    const Limits& L = limits;
-    uint8_t kind = 0;
-    r.U8(kind);
-    m.kind = static_cast<MsgKind>(kind);
-    m.raw = {};
-    if (r.ok()) {
-        switch (m.kind) {
-            case MsgKind::Welcome:
-                r.U32(m.client_id);
-                r.F64(m.server_time);
-                break;
-            case MsgKind::TimeReply:
-                r.F64(m.client_time);
-                r.F64(m.server_time);
-                break;
-            case MsgKind::OpFailed: {
-                uint8_t op = 0;
-                uint16_t err = 0;
-                r.U8(op);
-                r.U16(err);
-                r.Str(m.text, L.max_string_bytes);
-                m.failed_op = static_cast<MsgKind>(op);
-                m.error = static_cast<ErrorCode>(err);
-                break;
-            }
-            case MsgKind::LobbyJoined:
-            case MsgKind::LobbyLeft:
-            case MsgKind::LeftRoom:
-                break;
-            case MsgKind::RoomList: {
-                ReadBool(r, m.full);
-                uint32_t n = 0;
-                r.VarU32(n);
-                if (r.ok() && n > r.remaining() / 5) r.Fail(DecodeError::Truncated);
-                m.rooms.clear();
-                if (r.ok()) m.rooms.resize(n);
-                for (auto& e : m.rooms) {
-                    r.Str(e.name, L.max_name_bytes);
-                    r.U8(e.player_count);
-                    r.U8(e.max_players);
-                    r.U8(e.flags);
-                    if (!r.ReadTable(e.properties)) break;
-                }
-                break;
-            }
-            case MsgKind::RoomJoined: {
-                ReadBool(r, m.created);
-                r.Str(m.room_name, L.max_name_bytes);
-                r.I32(m.actor);
-                r.I32(m.master);
-                r.U8(m.max_players);
-                r.U8(m.flags);
-                r.F64(m.server_time);
-                ReadStrings(r, m.lobby_keys, kMaxLobbyKeys, L.max_key_bytes);
-                r.ReadTable(m.props);
-                uint32_t n = 0;
-                r.VarU32(n);
-                if (r.ok() && (n > 255 || n > r.remaining() / 6)) r.Fail(DecodeError::BadField);
-                m.players.clear();
-                if (r.ok()) m.players.resize(n);
-                for (auto& p : m.players) {
-                    r.I32(p.actor);
-                    r.Str(p.nickname, L.max_nickname_bytes);
-                    if (!r.ReadTable(p.properties)) break;
-                }
-                break;
-            }
-            case MsgKind::PlayerEntered:
-                r.I32(m.actor);
-                r.Str(m.nickname, L.max_nickname_bytes);
-                r.ReadTable(m.props);
-                break;
-            case MsgKind::PlayerLeft:
-            case MsgKind::MasterChanged:
-                r.I32(m.actor);
-                break;
-            case MsgKind::PropertiesChanged:
-                r.I32(m.target);
-                r.I32(m.writer);
-                r.U32(m.seq);
-                r.ReadTable(m.props);
-                break;
-            case MsgKind::PropertiesRejected: {
-                uint16_t err = 0;
-                r.I32(m.target);
-                r.U32(m.seq);
-                r.U16(err);
-                m.error = static_cast<ErrorCode>(err);
-                r.ReadTable(m.props);
-                break;
-            }
-            case MsgKind::RoomFlagsChanged:
-                r.I32(m.writer);
-                r.U8(m.flags);
-                break;
-            case MsgKind::Event:
-                r.U8(m.code);
-                r.I32(m.actor);
-                r.ReadValue(m.payload);
-                break;
-            case MsgKind::Instantiated:
-                r.I32(m.view_id);
-                r.I32(m.owner);
-                r.Str(m.prefab, L.max_name_bytes);
-                r.Vec3(m.position);
-                r.Quat(m.rotation);
-                r.ReadValue(m.payload);
-                break;
-            case MsgKind::Destroyed:
-                r.I32(m.view_id);
-                break;
-            case MsgKind::StreamData:
-                ReadStreams(r, m.streams, true);
-                break;
-            case MsgKind::NicknameChanged:
-                r.I32(m.actor);
-                r.Str(m.text, L.max_nickname_bytes);
-                break;
-            default:
-                r.Fail(DecodeError::BadTag);
-                break;
-        }
-    }
-    if (r.ok() && !r.AtEnd()) r.Fail(DecodeError::BadField);
-    if (error) *error = r.error();
-    return r.ok();
+    return Parse(data, size, limits, /*keep_raw=*/false, m, error);
 }
 
 bool PeekLeadingInt(const uint8_t* data, size_t size, int32_t& out) {

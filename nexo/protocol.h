@@ -2,7 +2,7 @@
 // client library and the server.
 //
 // Every ENet packet carries one message: a kind byte, then the kind's fields in the order the
-// message structs below list them (see EncodeClientMessage / EncodeServerMessage). Channel 0 is
+// message structs below list them (the Serialize functions in protocol.cpp). Channel 0 is
 // reliable and ordered (control, properties, events, objects); channel 1 is unreliable and
 // sequenced (the per-view streams: late packets are dropped, never reordered).
 //

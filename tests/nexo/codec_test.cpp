@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "nexo/codec.h"
 #include "nexo/protocol.h"
@@ -396,6 +397,256 @@ TEST(NexoProtocol, ServerMessagesRoundTrip) {
             EXPECT_FALSE(ParseServerMessage(w.data().data(), n, Limits{}, cut)) << n;
         }
     }
+}
+
+// One message of every server kind, with every field of its kind set.
+std::vector<ServerMessage> SampleServerMessages() {
+    std::vector<ServerMessage> out;
+    ServerMessage m;
+    m.kind = MsgKind::Welcome;
+    m.client_id = 9;
+    m.server_time = 3.25;
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::TimeReply;
+    m.client_time = 1.5;
+    m.server_time = 2.75;
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::OpFailed;
+    m.failed_op = MsgKind::JoinRoom;
+    m.error = ErrorCode::RoomFull;
+    m.text = "room full";
+    out.push_back(m);
+    for (MsgKind k : {MsgKind::LobbyJoined, MsgKind::LobbyLeft, MsgKind::LeftRoom}) {
+        m = {};
+        m.kind = k;
+        out.push_back(m);
+    }
+    m = {};
+    m.kind = MsgKind::RoomList;
+    m.full = true;
+    m.rooms = {{"r", 3, 8, kFlagOpen | kFlagVisible, {{"gm", Value(int32_t{0})}}},
+               {"s", 1, 0, kFlagVisible, {}}};
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::RoomJoined;
+    m.created = true;
+    m.room_name = "r";
+    m.actor = 2;
+    m.master = 1;
+    m.max_players = 8;
+    m.flags = kFlagOpen;
+    m.server_time = 4.5;
+    m.lobby_keys = {"m", "gm"};
+    m.props = {{"m", Value(int32_t{1})}};
+    m.players = {{1, "A", {{"t", Value(int32_t{0})}}}, {2, "B", {}}};
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::PlayerEntered;
+    m.actor = 3;
+    m.nickname = "C";
+    m.props = {{"t", Value(int32_t{1})}};
+    out.push_back(m);
+    for (MsgKind k : {MsgKind::PlayerLeft, MsgKind::MasterChanged}) {
+        m = {};
+        m.kind = k;
+        m.actor = 3;
+        out.push_back(m);
+    }
+    m = {};
+    m.kind = MsgKind::PropertiesChanged;
+    m.target = 2;
+    m.writer = 1;
+    m.seq = 12;
+    m.props = {{"hp", Value(int32_t{90})}, {"x", Value()}};
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::PropertiesRejected;
+    m.target = 0;
+    m.seq = 5;
+    m.error = ErrorCode::CompareFailed;
+    m.props = {{"n", Value(int32_t{2})}};
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::RoomFlagsChanged;
+    m.writer = 1;
+    m.flags = kFlagVisible;
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::Event;
+    m.code = 5;
+    m.actor = 4;
+    m.payload = Value(Array{Value(int32_t{4000001}), Value(Vector3{}), Value(Quaternion{})});
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::Instantiated;
+    m.view_id = 1000001;
+    m.owner = 1;
+    m.prefab = "Soldier";
+    m.position = {1, 2, 3};
+    m.rotation = {0, 1, 0, 0};
+    m.payload = Value("data");
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::Destroyed;
+    m.view_id = 1000001;
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::StreamData;
+    StreamItem s;
+    s.view_id = 1000001;
+    s.flags = kStreamKeyframe;
+    s.payload = Value(Array{Value(Vector3{1, 2, 3}), Value(0.5f)});
+    m.streams.push_back(s);
+    s.view_id = 2000001;
+    s.flags = 0;
+    s.payload = Value(2.5);
+    m.streams.push_back(s);
+    out.push_back(m);
+    m = {};
+    m.kind = MsgKind::NicknameChanged;
+    m.actor = 2;
+    m.text = "Ghost (7)";
+    out.push_back(m);
+    return out;
+}
+
+TEST(NexoProtocol, EveryServerMessageRoundTripsAndRefusesTruncation) {
+    for (const ServerMessage& m : SampleServerMessages()) {
+        SCOPED_TRACE(MsgKindName(m.kind));
+        Writer w;
+        ASSERT_TRUE(EncodeServerMessage(m, w));
+        ServerMessage back;
+        ASSERT_TRUE(ParseServerMessage(w.data().data(), w.size(), Limits{}, back));
+        EXPECT_EQ(back.kind, m.kind);
+        Writer w2;
+        ASSERT_TRUE(EncodeServerMessage(back, w2));
+        EXPECT_EQ(w2.data(), w.data());
+        for (size_t n = 0; n < w.size(); ++n) {
+            ServerMessage cut;
+            EXPECT_FALSE(ParseServerMessage(w.data().data(), n, Limits{}, cut)) << n;
+        }
+        std::vector<uint8_t> longer = w.data();
+        longer.push_back(0);
+        ServerMessage extra;
+        EXPECT_FALSE(ParseServerMessage(longer.data(), longer.size(), Limits{}, extra));
+    }
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+struct WireSample {
+    MsgKind kind;
+    const char* hex;
+};
+
+// The exact bytes of the sample messages: peers of other builds must keep understanding them.
+TEST(NexoProtocol, MessagesKeepTheirWireBytes) {
+    const std::vector<WireSample> client = {
+        {MsgKind::Hello, "014e45584f010006736f7274696501310547686f7374026575"},
+        {MsgKind::TimeRequest, "020000000000002940"},
+        {MsgKind::JoinLobby, "03"},
+        {MsgKind::LeaveLobby, "04"},
+        {MsgKind::LeaveRoom, "09"},
+        {MsgKind::SetNickname, "050b47686f7374202831323329"},
+        {MsgKind::CreateRoom,
+         "06146162636465666768696a30313233343536373839080103016d02676d01650a0301650102676d030100000"
+         "0016d0300000000"},
+        {MsgKind::JoinRoom, "0704726f6f6d"},
+        {MsgKind::JoinRandom, "08040a0102676d0301000000"},
+        {MsgKind::SetProperties, "0a4d000000030000000a01016b0304000000010a01016b0303000000"},
+        {MsgKind::SetRoomFlags, "0b0302"},
+        {MsgKind::RaiseEvent, "0c1001020000000009030341420f00020302000000"},
+        {MsgKind::Instantiate,
+         "0d41420f0007536f6c646965720000803f0000004000004040000000000000803f00000000000000000604646"
+         "17461"},
+        {MsgKind::Destroy, "0e41420f00"},
+        {MsgKind::Stream, "0f0141420f00010902070000803f0000004000004040040000003f"},
+    };
+    const std::vector<ClientMessage> cms = SampleClientMessages();
+    ASSERT_EQ(cms.size(), client.size());
+    for (size_t i = 0; i < cms.size(); ++i) {
+        SCOPED_TRACE(MsgKindName(cms[i].kind));
+        EXPECT_EQ(cms[i].kind, client[i].kind);
+        Writer w;
+        ASSERT_TRUE(EncodeClientMessage(cms[i], w));
+        EXPECT_EQ(Hex(w.data()), client[i].hex);
+    }
+    const std::vector<WireSample> server = {
+        {MsgKind::Welcome, "40090000000000000000000a40"},
+        {MsgKind::TimeReply, "41000000000000f83f0000000000000640"},
+        {MsgKind::OpFailed, "4207070009726f6f6d2066756c6c"},
+        {MsgKind::LobbyJoined, "43"},
+        {MsgKind::LobbyLeft, "44"},
+        {MsgKind::LeftRoom, "52"},
+        {MsgKind::RoomList, "45010201720308030a0102676d030000000001730100020a00"},
+        {MsgKind::RoomJoined,
+         "4601017202000000010000000801000000000000124002016d02676d0a01016d0301000000020100000001410"
+         "a01017403000000000200000001420a00"},
+        {MsgKind::PlayerEntered, "470300000001430a0101740301000000"},
+        {MsgKind::PlayerLeft, "4803000000"},
+        {MsgKind::MasterChanged, "4903000000"},
+        {MsgKind::PropertiesChanged, "4a02000000010000000c0000000a02026870035a000000017800"},
+        {MsgKind::PropertiesRejected, "4b00000000050000000d000a01016e0302000000"},
+        {MsgKind::RoomFlagsChanged, "4c0100000002"},
+        {MsgKind::Event,
+         "4d050400000009030301093d0007000000000000000000000000080000000000000000000000000000803f"},
+        {MsgKind::Instantiated,
+         "4e41420f000100000007536f6c646965720000803f0000004000004040000000000000803f000000000000000"
+         "0060464617461"},
+        {MsgKind::Destroyed, "4f41420f00"},
+        {MsgKind::StreamData,
+         "500241420f00010902070000803f0000004000004040040000003f81841e0000050000000000000440"},
+        {MsgKind::NicknameChanged, "51020000000947686f737420283729"},
+    };
+    const std::vector<ServerMessage> sms = SampleServerMessages();
+    ASSERT_EQ(sms.size(), server.size());
+    for (size_t i = 0; i < sms.size(); ++i) {
+        SCOPED_TRACE(MsgKindName(sms[i].kind));
+        EXPECT_EQ(sms[i].kind, server[i].kind);
+        Writer w;
+        ASSERT_TRUE(EncodeServerMessage(sms[i], w));
+        EXPECT_EQ(Hex(w.data()), server[i].hex);
+    }
+}
+
+TEST(NexoProtocol, RoomListCountIsBoundBothWays) {
+    // Room entries of 6 bytes each: an empty name, three counts and an empty table.
+    auto room_list = [](uint32_t count) {
+        std::vector<uint8_t> b = {static_cast<uint8_t>(MsgKind::RoomList), 1};
+        for (uint32_t v = count;; v >>= 7) {
+            b.push_back(static_cast<uint8_t>(v >= 0x80 ? (v & 0x7F) | 0x80 : v));
+            if (v < 0x80) break;
+        }
+        for (uint32_t i = 0; i < count; ++i) b.insert(b.end(), {0, 0, 0, 0, 10, 0});
+        return b;
+    };
+    Limits l;
+    l.max_packet_bytes = 1 << 20;
+    ServerMessage m;
+    auto most = room_list(65535);
+    ASSERT_TRUE(ParseServerMessage(most.data(), most.size(), l, m));
+    EXPECT_EQ(m.rooms.size(), 65535u);
+    Writer w(l);
+    ASSERT_TRUE(EncodeServerMessage(m, w));
+    EXPECT_EQ(w.data(), most);
+
+    auto over = room_list(65536);
+    DecodeError err = DecodeError::None;
+    EXPECT_FALSE(ParseServerMessage(over.data(), over.size(), l, m, &err));
+    EXPECT_EQ(err, DecodeError::Truncated);
+    m.rooms.resize(65536);
+    Writer w2(l);
+    EXPECT_FALSE(EncodeServerMessage(m, w2));
 }
 
 TEST(NexoProtocol, RefusesFieldsOutOfRange) {

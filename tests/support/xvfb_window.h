@@ -21,6 +21,15 @@
 
 extern char** environ;
 
+// Mesa's GL driver and D-Bus (which SDL's video start loads) keep allocations for the life of
+// the process, some in a driver module that is unloaded before the leak check could name it, so
+// no suppression can match them. Binaries that open a window therefore skip the leak check of
+// sanitizer builds; address and undefined-behaviour checks stay on.
+extern "C" __attribute__((used, visibility("default"))) inline const char*
+__lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace sortie::test {
 
 class XvfbWindow : public ::testing::Environment {
