@@ -1,12 +1,12 @@
 // The game executable as a user runs it: flags, exit codes, the stats file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -19,7 +19,8 @@ struct RunResult {
 
 // Runs sortie with `args` and no display; stdout and stderr are captured.
 RunResult Sortie(const std::string& args) {
-    const fs::path out = fs::temp_directory_path() / ("sortie-run-" + std::to_string(getpid()) + ".txt");
+    const fs::path out =
+        fs::temp_directory_path() / ("sortie-run-" + std::to_string(getpid()) + ".txt");
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" +
                             (fs::temp_directory_path() / "sortie-test-cache").string() + " " +
                             SORTIE_EXE + " " + args + " > " + out.string() + " 2>&1";
@@ -34,15 +35,16 @@ TEST(SortieExecutable, HeadlessRunWritesStats) {
     const fs::path dir = fs::temp_directory_path() / ("sortie-app-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path stats = dir / "out.json";
-    RunResult r = Sortie("--headless --frames 300 --fixed-dt 0.0166 --seed 3 --stats " + stats.string() +
-                   " --prefs " + (dir / "prefs.db").string());
+    RunResult r = Sortie("--headless --frames 300 --fixed-dt 0.0166 --seed 3 --stats " +
+                         stats.string() + " --prefs " + (dir / "prefs.db").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(stats);
     auto j = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j["frames"], 300);
     EXPECT_GT(j["objectsAlive"].get<int>(), 0);
-    for (const char* p : {"p50", "p90", "p99", "max"}) EXPECT_TRUE(j["frameTimeMs"].contains(p)) << p;
+    for (const char* p : {"p50", "p90", "p99", "max"})
+        EXPECT_TRUE(j["frameTimeMs"].contains(p)) << p;
     fs::remove_all(dir);
 }
 

@@ -6,10 +6,11 @@
 
 #include "app/sortie/modules.h"
 #include "engine/anim/animator.h"
+#include "engine/core/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_system.h"
-#include "engine/core/content_paths.h"
+#include "engine/scene/asset_database.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 
@@ -51,13 +52,41 @@ TEST_P(ContentScenes, LoadsAndRunsWithoutErrors) {
     LogCapture log;
     ASSERT_TRUE(world.System<SceneManager>().LoadScene(GetParam()));
     for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << scenes[GetParam()].path << ": "
-                                             << (log.messages().empty() ? "" : log.messages()[0].text);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0)
+        << scenes[GetParam()].path << ": "
+        << (log.messages().empty() ? "" : log.messages()[0].text);
     EXPECT_GT(world.objectCount(), 0u);
     if (hooks_->onShutdown) hooks_->onShutdown(world);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, ContentScenes, ::testing::Range(0, 2));
+
+// Every authored asset file loads through the asset database without an error.
+TEST(ContentAssets, EveryAuthoredAssetLoads) {
+    GameSetUp();
+    struct Folder {
+        const char* path;
+        const char* type;
+    } folders[] = {{"controllers", "AnimatorController"},
+                   {"materials", "Material"},
+                   {"prefabs", "Prefab"},
+                   {"settings", "GameProjectSettings"}};
+    int loaded = 0;
+    for (const Folder& f : folders) {
+        const auto dir = std::filesystem::path(SORTIE_SOURCE_DIR) / "content" / f.path;
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string path = std::string(f.path) + "/" + entry.path().filename().string();
+            LogCapture log;
+            EXPECT_NE(AssetDatabase::Global().Load(f.type, path), nullptr) << path;
+            EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0)
+                << path << ": " << (log.messages().empty() ? "" : log.messages()[0].text);
+            ++loaded;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+}
 
 TEST(ShowcaseScene, AnimatesItsHumanoidsAndBakesANavMesh) {
     World world({.seed = 1});
@@ -69,7 +98,8 @@ TEST(ShowcaseScene, AnimatesItsHumanoidsAndBakesANavMesh) {
     ASSERT_NE(hero, nullptr);
     auto* animator = hero->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
-    Transform* foot = hero->transform().Find("Humanoid/Root/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot");
+    Transform* foot =
+        hero->transform().Find("Humanoid/Root/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot");
     ASSERT_NE(foot, nullptr);
     float travelled = 0;
     for (int i = 0; i < 30; ++i) {
