@@ -77,7 +77,8 @@ void SetUpPhysics(World& world) {
     if (auto pairs = section.find("ignoreLayerCollisions"); pairs != section.end()) {
         std::vector<std::string> errors;
         Physics::LoadLayerCollisionTable(*pairs, errors);
-        for (const auto& e : errors) Log::Error("project.json: physics.ignoreLayerCollisions: " + e);
+        for (const auto& e : errors)
+            Log::Error("project.json: physics.ignoreLayerCollisions: " + e);
     }
 }
 
@@ -96,13 +97,17 @@ void SetUpNavigation(World& world) {
             settings.agentHeight = section.value("agentHeight", settings.agentHeight);
             settings.agentMaxClimb = section.value("agentMaxClimb", settings.agentMaxClimb);
             settings.agentMaxSlope = section.value("agentMaxSlope", settings.agentMaxSlope);
-            if (auto layers = section.find("walkableLayers"); layers != section.end() && layers->is_array()) {
+            if (auto layers = section.find("walkableLayers");
+                layers != section.end() && layers->is_array()) {
                 walkable = 0;
                 for (const Json& name : *layers)
                     if (name.is_string()) {
                         int layer = Layers::NameToLayer(name.get<std::string>());
-                        if (layer >= 0) walkable |= 1 << layer;
-                        else Log::Error("project.json: navigation.walkableLayers: unknown layer " + name.dump());
+                        if (layer >= 0)
+                            walkable |= 1 << layer;
+                        else
+                            Log::Error("project.json: navigation.walkableLayers: unknown layer " +
+                                       name.dump());
                     }
             }
         }
@@ -133,7 +138,9 @@ void ConnectPlatform(World& world, Platform& platform) {
     g_devOverlay = InstallDevOverlay(platform, world);
 }
 
-void Shutdown(World&) { g_devOverlay.reset(); }
+void Shutdown(World&) {
+    g_devOverlay.reset();
+}
 
 }  // namespace
 

@@ -103,8 +103,8 @@ private:
     friend class Behaviour;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    uint32_t phases_ = 0;       // Phase bits of the entry points this type overrides
-    uint64_t sequence_ = 0;     // creation order, breaks execution-order ties
+    uint32_t phases_ = 0;    // Phase bits of the entry points this type overrides
+    uint64_t sequence_ = 0;  // creation order, breaks execution-order ties
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not

@@ -11,7 +11,9 @@ namespace {
 uint64_t g_changeStamp = 0;  // one clock for every transform of the process
 }
 
-void Transform::MarkDirty() { stamp_ = ++g_changeStamp; }
+void Transform::MarkDirty() {
+    stamp_ = ++g_changeStamp;
+}
 
 uint64_t Transform::version() const {
     uint64_t v = stamp_;

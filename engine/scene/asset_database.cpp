@@ -1,7 +1,7 @@
 #include "engine/scene/asset_database.h"
 
-#include "engine/core/log.h"
 #include "engine/core/content_paths.h"
+#include "engine/core/log.h"
 
 namespace sortie {
 
@@ -29,7 +29,8 @@ std::shared_ptr<void> AssetDatabase::Load(const std::string& type, const std::st
         const size_t hash = path.find('#');
         const std::string base = path.substr(0, hash);
         if (!ContentPaths::IsSafeRelative(base)) {
-            Log::Error("Refusing asset path \"" + path + "\": content paths are relative and stay "
+            Log::Error("Refusing asset path \"" + path +
+                       "\": content paths are relative and stay "
                        "inside the content folders");
             return nullptr;
         }

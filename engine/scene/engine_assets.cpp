@@ -8,6 +8,7 @@
 #include "engine/anim/model.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_types.h"
+#include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_types.h"
@@ -19,7 +20,6 @@
 #include "engine/render/render_types.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/asset_database.h"
-#include "engine/core/content_paths.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/ui/register_ui.h"
@@ -36,9 +36,9 @@ std::shared_ptr<Model> ModelAsset(const std::string& path) {
 // "models/x.gltf#Name" or "#index": a mesh of a model; "builtin:cube": a primitive.
 std::shared_ptr<const MeshData> FindMeshData(const std::string& path) {
     static const std::map<std::string, PrimitiveType> kPrimitives = {
-        {"cube", PrimitiveType::Cube},         {"sphere", PrimitiveType::Sphere},
-        {"capsule", PrimitiveType::Capsule},   {"cylinder", PrimitiveType::Cylinder},
-        {"plane", PrimitiveType::Plane},       {"quad", PrimitiveType::Quad}};
+        {"cube", PrimitiveType::Cube},       {"sphere", PrimitiveType::Sphere},
+        {"capsule", PrimitiveType::Capsule}, {"cylinder", PrimitiveType::Cylinder},
+        {"plane", PrimitiveType::Plane},     {"quad", PrimitiveType::Quad}};
     const std::string builtin = AssetDatabase::kBuiltinPrefix;
     if (path.rfind(builtin, 0) == 0) {
         auto it = kPrimitives.find(path.substr(builtin.size()));
@@ -177,7 +177,8 @@ void RegisterEngineAssets() {
             return AssetDatabase::Global().Load<Texture2D>(texture);
         });
     });
-    Loader("MeshData", [](const std::string&, const std::string& path) { return FindMeshData(path); });
+    Loader("MeshData",
+           [](const std::string&, const std::string& path) { return FindMeshData(path); });
     Loader(Mesh::kAssetType, [](const std::string&, const std::string& path) {
         auto data = FindMeshData(path);
         return data ? RenderMesh(data) : nullptr;

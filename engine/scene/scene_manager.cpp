@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/log.h"
 #include "engine/core/content_paths.h"
+#include "engine/core/log.h"
 #include "engine/scene/project_settings.h"
 
 namespace sortie {

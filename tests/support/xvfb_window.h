@@ -67,8 +67,8 @@ private:
         if (pipe(fds) != 0) return false;
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                              screen.c_str(), "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             why = "Xvfb is not installed";
             close(fds[0]);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     for (const auto& s : Surfaces()) {
         for (int take = 0; take < kTakes; ++take) {
-            std::string file = (dir / (std::string(s.name) + "_" + std::to_string(take) + ".wav")).string();
+            std::string file =
+                (dir / (std::string(s.name) + "_" + std::to_string(take) + ".wav")).string();
             if (!WriteWav(file, Footstep(s.surface, take), kSampleRate)) {
                 std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
                 return 1;

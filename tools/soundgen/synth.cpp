@@ -70,7 +70,8 @@ std::vector<float> Synthesise(Surface surface, std::mt19937& rng) {
                 float t = float(i) / kSampleRate;
                 float ring = 0;
                 for (int p = 0; p < 4; ++p)
-                    ring += std::sin(2 * kPi * partials[p] * t + p) * Envelope(t, 0.001f, 0.12f / (p + 1));
+                    ring += std::sin(2 * kPi * partials[p] * t + p) *
+                            Envelope(t, 0.001f, 0.12f / (p + 1));
                 out[i] = 0.5f * ring + hit(noise(rng)) * Envelope(t, 0.001f, 0.015f);
             }
             break;
@@ -111,7 +112,8 @@ std::vector<float> Synthesise(Surface surface, std::mt19937& rng) {
                 for (float s : starts) {
                     if (t < s) continue;
                     float u = t - s;
-                    bubbles += std::sin(2 * kPi * (600 + 4000 * u) * u) * Envelope(u, 0.002f, 0.03f);
+                    bubbles +=
+                        std::sin(2 * kPi * (600 + 4000 * u) * u) * Envelope(u, 0.002f, 0.03f);
                 }
                 out[i] = splash + 0.25f * bubbles;
             }

@@ -32,13 +32,13 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int sa
     Put16(out, 1);   // mono
     Put32(out, static_cast<uint32_t>(sampleRate));
     Put32(out, static_cast<uint32_t>(sampleRate * 2));  // bytes per second
-    Put16(out, 2);                                       // block align
-    Put16(out, 16);                                      // bits per sample
+    Put16(out, 2);                                      // block align
+    Put16(out, 16);                                     // bits per sample
     out.write("data", 4);
     Put32(out, dataBytes);
     for (float s : samples)
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(
-                       std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+        Put16(out, static_cast<uint16_t>(
+                       static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
     return static_cast<bool>(out);
 }
 

@@ -17,9 +17,9 @@ TEST(RenderPlatform, NoDisplayIsAClearErrorNotACrash) {
     const char* argv[] = {SORTIE_SHOWCASE_BIN, "--frames", "1", "--out", "/dev/null", nullptr};
     char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};  // no DISPLAY
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, SORTIE_SHOWCASE_BIN, &actions, nullptr,
-                          const_cast<char**>(argv), envp),
-              0);
+    ASSERT_EQ(
+        posix_spawn(&pid, SORTIE_SHOWCASE_BIN, &actions, nullptr, const_cast<char**>(argv), envp),
+        0);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string out;

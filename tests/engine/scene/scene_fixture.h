@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/content_paths.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/core/content_paths.h"
 
 namespace sortie::test {
 

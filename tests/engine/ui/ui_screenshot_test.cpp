@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-const auto* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new test::XvfbWindow(kWidth, kHeight));
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new test::XvfbWindow(kWidth, kHeight));
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
