@@ -1,0 +1,39 @@
+#pragma once
+// Small questions the rig asks of the character, shared by its units.
+#include <cmath>
+#include <string_view>
+
+#include "engine/anim/animator.h"
+#include "engine/math/mathx.h"
+#include "src/character/controller.h"
+
+namespace sortie::camera {
+
+// Each axis within `tolerance` (the rig's arrival tests).
+inline bool Within(const Vec3& a, const Vec3& b, float tolerance) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
+}
+
+// Both components finite (look deltas and stick directions).
+inline bool Finite(const Vec2& v) {
+    return mathx::IsFinite(v.x) && mathx::IsFinite(v.y);
+}
+
+// An animator parameter of the character; false or 0 without an animator or that parameter.
+inline bool AnimBool(const Controller& c, std::string_view name) {
+    const Animator* a = c.anim.get();
+    return a && a->HasParameter(name) && a->GetBool(name);
+}
+inline float AnimFloat(const Controller& c, std::string_view name) {
+    const Animator* a = c.anim.get();
+    return a && a->HasParameter(name) ? a->GetFloat(name) : 0;
+}
+
+// Without an inventory component the character holds no weapon; the inventory answers this
+// once it exists.
+inline bool InventoryHasAnyWeapon(const Controller&) {
+    return false;
+}
+
+}  // namespace sortie::camera

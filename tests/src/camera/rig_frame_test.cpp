@@ -1,0 +1,335 @@
+// The rig driven by the world's frames: its set-up, each view's placement, switching views
+// through the character, aiming, and bad set-ups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "rig_fixture.h"
+#include "src/camera/camera_controller.h"
+#include "src/camera/camera_switch.h"
+
+namespace sortie {
+namespace {
+
+using CharacterHelper::CameraType;
+
+// A character with its rig object as a child, configured as a scene would configure it, and
+// run frame by frame.
+class LiveRigTest : public ::testing::Test {
+protected:
+    static constexpr int kHeadLayer = 12;
+    static constexpr float kDt = 0.02f;
+
+    void SetUp() override {
+        Layers::Reset();
+        Layers::Set(11, "Character");
+        Layers::Set(kHeadLayer, "Head");
+        world.MakeCurrent();
+        GameObject* floor = world.CreateObject("Floor");
+        floor->transform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        Physics::SyncTransforms();
+
+        character = world.CreateObject("Character");
+        character->SetActive(false);
+        animator = character->AddComponent<Animator>();
+        animator->SetController(fixtures::ViewAnimatorController());
+        c = character->AddComponent<Controller>();
+        c->anim = animator;
+        c->ActiveCharacter = true;
+        c->projectSettings =
+            std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
+        hips = Bone("Hips", {0, 0.9f, 0});
+        head = Bone("Head", {0, 1.7f, 0});
+        topBody = Bone("Spine", {0, 1.2f, 0});
+        c->BodyObjects = {.TopBody = topBody, .Head = head, .Hips = hips};
+        c->DirectionObject = Bone("Direction", {0, 1.2f, 0});
+
+        GameObject* rigObject = world.CreateObject("Rig", &character->transform());
+        mainCamera = rigObject->AddComponent<Camera>();
+        mainCamera->SetAspect(16.0f / 9.0f);
+        rig = rigObject->AddComponent<CameraController>();
+        rig->Controller = c;
+        rig->CameraOffset.normDistance = 2;
+        rig->CameraOffset.normCameraOffsetX = 0.5f;
+        rig->CameraOffset.cameraObjPos = {0, 0.1f, 0.15f};
+        rig->CameraOffset.TD_Distance = 0;
+        rig->CameraPosition = Bone("CameraPosition", {0, 0, 0});
+        c->CameraController = rig;
+        c->thisCamera = rigObject;
+    }
+    void TearDown() override { Layers::Reset(); }
+
+    Transform* Bone(const std::string& name, Vec3 at) {
+        GameObject* go = world.CreateObject(name, &character->transform());
+        go->transform().SetLocalPosition(at);
+        return &go->transform();
+    }
+    void Start() { character->SetActive(true); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(kDt);
+    }
+    // The pivot looks at the head; the rig beside it looks parallel to the pivot.
+    float PivotLookAtHead() const {
+        const Transform& pivot = *rig->MainCamera;
+        return glm::dot(pivot.forward(), mathx::Normalized(head->position() - pivot.position()));
+    }
+    bool HeadShown() const { return (mainCamera->cullingMask >> kHeadLayer) & 1; }
+    // Seconds since the last view change; the character's per-frame step counts them.
+    void LongAfterTheLastChange() { c->changeCameraTypeTimeout = 5; }
+
+    World world{WorldConfig{}};
+    GameObject* character = nullptr;
+    Animator* animator = nullptr;
+    Controller* c = nullptr;
+    Transform* hips = nullptr;
+    Transform* head = nullptr;
+    Transform* topBody = nullptr;
+    Camera* mainCamera = nullptr;
+    CameraController* rig = nullptr;
+};
+
+TEST_F(LiveRigTest, SetUpBuildsTheRigObjects) {
+    Start();
+    Frames(1);
+    Transform* pivot = rig->MainCamera.get();
+    ASSERT_TRUE(pivot);
+    EXPECT_EQ(pivot->gameObject().name(), "Camera");
+    EXPECT_FALSE(pivot->gameObject().GetComponent<Camera>()->enabled());
+    EXPECT_EQ(rig->transform().parent(), pivot);
+    ASSERT_TRUE(rig->preOcclededCamera);
+    EXPECT_EQ(rig->preOcclededCamera->gameObject().name(), "preOclCamera");
+    EXPECT_EQ(rig->preOcclededCamera->parent(), pivot);
+    ASSERT_TRUE(rig->BodyLookAt);
+    EXPECT_EQ(rig->BodyLookAt->gameObject().name(), "BodyLookAt");
+    EXPECT_EQ(rig->body.get(), topBody);
+
+    ASSERT_TRUE(rig->LayerCamera);
+    EXPECT_EQ(rig->LayerCamera->name(), "LayerCamera");
+    EXPECT_FALSE(rig->LayerCamera->activeSelf());
+    const Camera* overlay = rig->LayerCamera->GetComponent<Camera>();
+    // Layer 8 only; the views' Reset adds "Head" to all three cameras outside first person.
+    EXPECT_EQ(overlay->cullingMask & ~(1 << kHeadLayer), 256);
+    EXPECT_EQ(overlay->depth, 1);
+    EXPECT_EQ(overlay->clearFlags, CameraClearFlags::DepthOnly);
+    EXPECT_FLOAT_EQ(overlay->nearClipPlane, 0.01f);
+
+    EXPECT_EQ(rig->CameraPosition->parent(), head);
+    EXPECT_EQ(rig->CameraPosition->localPosition(), Vec3(0, 0.1f, 0.15f));
+    EXPECT_EQ(rig->CameraOffset.Distance, 2);
+    EXPECT_EQ(rig->CameraOffset.tpCameraOffsetX, 0.5f);
+    EXPECT_EQ(rig->normDepth, mainCamera->fieldOfView);
+    EXPECT_TRUE(animator->GetBool("TPS"));
+}
+
+TEST_F(LiveRigTest, ThirdPersonFramesTheCharacterFromBehindAndFollowsIt) {
+    Start();
+    Frames(60);
+    Vec3 cam = rig->transform().position();
+    EXPECT_LT(cam.z, -2.5f);
+    EXPECT_GT(cam.y, 1.5f);
+    EXPECT_GT(PivotLookAtHead(), 0.9999f);
+    EXPECT_TRUE(HeadShown());
+
+    character->transform().SetPosition({4, 0, 6});
+    Frames(60);
+    cam = rig->transform().position();
+    EXPECT_LT(cam.z, 6 - 2.5f);
+    EXPECT_GT(PivotLookAtHead(), 0.9999f);
+}
+
+TEST_F(LiveRigTest, TheViewKeyEntersFirstPersonThenTopDownOnceASecond) {
+    Start();
+    Frames(10);
+    LongAfterTheLastChange();
+    ASSERT_TRUE(camera::PressViewKey(*c));
+    EXPECT_EQ(c->TypeOfCamera, CameraType::FirstPerson);
+    EXPECT_TRUE(c->changeCameraType);
+    EXPECT_FALSE(HeadShown());
+    EXPECT_TRUE(animator->GetBool("FPS"));
+    EXPECT_FALSE(animator->GetBool("TPS"));
+    EXPECT_EQ(c->currentAnimatorLayer, 1);
+    EXPECT_FLOAT_EQ(rig->maxMouseAbsolute, c->CameraParameters.fpXLimitMax + c->middleAngleX);
+    EXPECT_FALSE(rig->setCameraType);
+    Frames(20);
+    EXPECT_TRUE(rig->setCameraType);
+    EXPECT_NEAR(glm::length(rig->MainCamera->position() - rig->CameraPosition->position()), 0,
+                1e-4);
+
+    c->changeCameraTypeTimeout = 0.6f;
+    EXPECT_FALSE(camera::PressViewKey(*c));  // within the second
+    EXPECT_EQ(c->TypeOfCamera, CameraType::FirstPerson);
+    LongAfterTheLastChange();
+    ASSERT_TRUE(camera::PressViewKey(*c));
+    EXPECT_EQ(c->TypeOfCamera, CameraType::TopDown);
+    EXPECT_TRUE(HeadShown());
+    EXPECT_TRUE(animator->GetBool("TDS"));
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(2), 1);
+    Frames(100);
+    const Vec3 cam = rig->transform().position();
+    EXPECT_GT(cam.y, 5);  // high above the character, looking down at it
+    EXPECT_LT(rig->transform().forward().y, -0.5f);
+}
+
+TEST_F(LiveRigTest, LeavingFirstPersonLetsThePivotLookAtTheCharacterAFrameLater) {
+    c->TypeOfCamera = CameraType::FirstPerson;
+    Start();
+    Frames(5);
+    EXPECT_FALSE(HeadShown());
+    CharacterHelper::SwitchCamera(CameraType::FirstPerson, CameraType::ThirdPerson, *c);
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    EXPECT_FALSE(rig->canViewTarget);
+    EXPECT_FALSE(rig->setCameraType);
+    Frames(1);
+    EXPECT_TRUE(rig->canViewTarget);
+    Frames(60);
+    EXPECT_TRUE(rig->setCameraType);
+}
+
+TEST_F(LiveRigTest, AViewWhoseFlagIsOffIsIgnored) {
+    c->CameraParameters.ActiveTD = false;
+    Start();
+    Frames(1);
+    CharacterHelper::SwitchCamera(CameraType::ThirdPerson, CameraType::TopDown, *c);
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    EXPECT_TRUE(c->changeCameraType);
+    EXPECT_FALSE(animator->GetBool("TDS"));
+    c->changeCameraType = false;
+    CharacterHelper::SwitchCamera(CameraType::ThirdPerson, CameraType::ThirdPerson, *c);
+    EXPECT_FALSE(c->changeCameraType);  // a switch into the current view does nothing
+}
+
+TEST_F(LiveRigTest, QuickAimTogglesKeepTheNormalFieldOfView) {
+    Start();
+    Frames(1);
+    const float normal = mainCamera->fieldOfView;
+    rig->Aim();
+    EXPECT_TRUE(animator->GetBool("Aim"));
+    Frames(1);
+    EXPECT_FLOAT_EQ(mainCamera->fieldOfView, c->CameraParameters.tpAimDepth);  // at once
+    rig->Aim();
+    Frames(1);  // zooming out
+    EXPECT_GT(mainCamera->fieldOfView, c->CameraParameters.tpAimDepth);
+    EXPECT_LT(mainCamera->fieldOfView, normal);
+    rig->Aim();
+    rig->Aim();
+    EXPECT_FLOAT_EQ(rig->normDepth, normal);
+    Frames(100);
+    EXPECT_NEAR(mainCamera->fieldOfView, normal, 1e-3);
+}
+
+TEST_F(LiveRigTest, DeepAimEntersFirstPersonOnlyWhenTheRequestIsAccepted) {
+    Start();
+    Frames(1);
+    c->changeCameraTypeTimeout = 0.2f;
+    rig->DeepAim();
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    EXPECT_FALSE(rig->deepAim);
+    EXPECT_TRUE(rig->CameraAim);
+    rig->Aim();
+    LongAfterTheLastChange();
+    rig->DeepAim();
+    EXPECT_EQ(c->TypeOfCamera, CameraType::FirstPerson);
+    EXPECT_TRUE(rig->deepAim);
+    LongAfterTheLastChange();
+    rig->Aim();  // ending the aim leaves the deep aim
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    EXPECT_FALSE(rig->deepAim);
+    EXPECT_FALSE(rig->CameraAim);
+}
+
+TEST_F(LiveRigTest, FirstPersonWithoutBobKeysStaysLevelWithTheAnchor) {
+    c->TypeOfCamera = CameraType::FirstPerson;
+    c->CameraParameters.FPIdleCurve = AnimationCurve();
+    Start();
+    Frames(30);
+    const Vec3 e = rig->transform().eulerAngles();
+    const Vec3 anchor = rig->CameraPosition->eulerAngles();
+    EXPECT_TRUE(mathx::IsFinite(e));
+    EXPECT_NEAR(mathx::DeltaAngle(e.x, anchor.x), 0, 1e-2);
+}
+
+TEST_F(LiveRigTest, FirstPersonBobFollowsTheIdleCurve) {
+    c->TypeOfCamera = CameraType::FirstPerson;
+    c->CameraParameters.FPIdleCurve = AnimationCurve::Linear(0, 0, 1, 2);
+    Start();
+    Frames(30);
+    const float v = rig->currentCurve.Evaluate(rig->bobTime - kDt);
+    const Vec3 e = rig->transform().eulerAngles();
+    EXPECT_GT(v, 0.1f);
+    EXPECT_NEAR(mathx::DeltaAngle(rig->CameraPosition->eulerAngles().x - v, e.x), 0, 0.05f);
+}
+
+// A character that is activated again: the aim ends and the current view is applied anew,
+// without counting as a change of view.
+TEST_F(LiveRigTest, ReloadParametersEndsTheAimAndReappliesTheView) {
+    Start();
+    Frames(1);
+    rig->Aim();
+    character->transform().SetRotation(mathx::Euler(0, 30, 0));
+    rig->ReloadParameters();
+    EXPECT_FALSE(rig->CameraAim);
+    EXPECT_FALSE(animator->GetBool("Aim"));
+    EXPECT_NEAR(rig->mouseX, 30, 1e-3);
+    EXPECT_FALSE(c->changeCameraType);
+    EXPECT_TRUE(animator->GetBool("TPS"));
+    EXPECT_EQ(c->currentAnimatorLayer, 2);
+}
+
+TEST_F(LiveRigTest, MouseAndGamepadTurnTheThirdPersonViewUnlessPaused) {
+    auto& input = world.System<InputSystem>();
+    input.SetTouchSupported(false);
+    Start();
+    Frames(1);
+    const float sensitivity = c->CameraParameters.tpXMouseSensitivity;
+    float before = rig->mouseX;
+    input.SetAxisOverride("Mouse X", 0.5f);
+    Frames(10);
+    EXPECT_NEAR(rig->mouseX - before, 10 * 0.5f * sensitivity, 1e-3);
+    EXPECT_FALSE(rig->useGamepad);
+    input.SetAxisOverride("Mouse X", std::nullopt);
+
+    const std::string stick = c->_gamepadAxes[2];
+    ASSERT_FALSE(stick.empty());
+    input.SetAxisOverride(stick, 1.0f);
+    Frames(1);
+    EXPECT_TRUE(rig->useGamepad);
+    before = rig->mouseX;
+    Frames(1);
+    EXPECT_NEAR(rig->mouseX - before, 1.0f * sensitivity * 2, 1e-3);
+
+    c->isPause = true;
+    before = rig->mouseX;
+    Frames(5);
+    EXPECT_EQ(rig->mouseX, before);
+}
+
+TEST_F(LiveRigTest, ARigWithoutACharacterReportsAndStaysIdle) {
+    rig->Controller = nullptr;
+    LogCapture log;
+    Start();
+    Frames(5);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Disconnect between camera and controller"), 1);
+    EXPECT_FALSE(rig->MainCamera);
+}
+
+TEST_F(LiveRigTest, AMissingFirstPersonAnchorIsReportedAndFirstPersonDoesNothing) {
+    world.DestroyImmediate(&rig->CameraPosition->gameObject());
+    c->TypeOfCamera = CameraType::FirstPerson;
+    LogCapture log;
+    Start();
+    Frames(5);
+    EXPECT_EQ(log.Count(LogLevel::Error, "[Camera position]"), 1);
+    EXPECT_NEAR(glm::length(rig->MainCamera->position()), 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace sortie
