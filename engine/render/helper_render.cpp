@@ -7,7 +7,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 
-namespace sortie::Helper {
+namespace sortie::render_helper {
 
 namespace {
 World* WorldOf(Transform* parent, const char* what) {
@@ -94,4 +94,4 @@ void CameraExtensions::LayerCullingHide(Camera& camera, const std::string& layer
     LayerCullingHide(camera, LayerBit(layer));
 }
 
-}  // namespace sortie::Helper
+}  // namespace sortie::render_helper

@@ -14,7 +14,7 @@ class Transform;
 class World;
 }  // namespace sortie
 
-namespace sortie::Helper {
+namespace sortie::render_helper {
 
 // A new object `name` with a camera, parented to `parent` at zero local pose (a root of the
 // current world when parent is null; null with an error when there is neither). Unless `type` is
@@ -47,4 +47,4 @@ struct CameraExtensions {
     static void LayerCullingHide(Camera& camera, const std::string& layer);
 };
 
-}  // namespace sortie::Helper
+}  // namespace sortie::render_helper

@@ -7,6 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/render/helper_render.h"
+#include "engine/ui/helper_ui.h"
+#include "src/game/binding_codes.h"
 
 namespace sortie {
 namespace {
@@ -31,6 +34,28 @@ bool Within(const Vec3& a, const Vec3& b, float tolerance) {
 }
 
 }  // namespace
+
+Camera* Helper::NewCamera(const std::string& name, Transform* parent, const std::string& type) {
+    return render_helper::NewCamera(name, parent, type);
+}
+
+Transform* Helper::NewObject(Transform* parent, const std::string& name, PrimitiveType type,
+                             const Vec4& color, float size, CubeSolid mode) {
+    return render_helper::NewObject(parent, name, type, color, size, static_cast<int>(mode));
+}
+
+std::shared_ptr<Material> Helper::NewMaterial(const Vec4& color) {
+    return render_helper::NewMaterial(color);
+}
+
+ui::Canvas* Helper::NewCanvas(const std::string& name, Vec2 size, Transform* parent) {
+    return ui::NewCanvas(name, size, parent);
+}
+
+GameObject* Helper::NewUIElement(const std::string& name, Transform* parent, Vec2 position,
+                                 Vec2 size, Vec3 scale) {
+    return ui::NewUIElement(name, parent, position, size, scale);
+}
 
 int Helper::layerMask() {
     return ~Layers::GetMask({"Character", "Grass", "Head"});

@@ -4,6 +4,7 @@
 // Angles are Euler degrees as the engine reads them back (0..360) unless a member says so.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,19 @@
 
 namespace sortie {
 
+class Camera;
+class GameObject;
+class Material;
 class Transform;
 enum class KeyCode : uint16_t;
+enum class PrimitiveType;
+namespace render_helper {
+struct ChangeShaderMode;
+struct CameraExtensions;
+}  // namespace render_helper
+namespace ui {
+class Canvas;
+}
 
 // Counts of the binding slots in the game's settings (see src/game/binding_slots.h).
 inline constexpr int kKeyboardSlots = 20;
@@ -29,6 +41,20 @@ struct Helper {
     enum class CubeSolid : int;
     // The override table of a character's animation clips (src/game/animation_clip_overrides.h).
     class AnimationClipOverrides;
+
+    // Factories of cameras, markers, materials, canvases and UI elements: the engine's, under
+    // the names the game uses (engine/render/helper_render.h, engine/ui/helper_ui.h say what
+    // each makes).
+    static Camera* NewCamera(const std::string& name, Transform* parent, const std::string& type);
+    // `mode` is accepted and has no effect.
+    static Transform* NewObject(Transform* parent, const std::string& name, PrimitiveType type,
+                                const Vec4& color, float size, CubeSolid mode);
+    static std::shared_ptr<Material> NewMaterial(const Vec4& color);
+    static ui::Canvas* NewCanvas(const std::string& name, Vec2 size, Transform* parent);
+    static GameObject* NewUIElement(const std::string& name, Transform* parent, Vec2 position,
+                                    Vec2 size, Vec3 scale);
+    using ChangeShaderMode = render_helper::ChangeShaderMode;
+    using CameraExtensions = render_helper::CameraExtensions;
 
     // Every layer except "Character", "Grass" and "Head": what the character's, camera's and
     // weapons' rays may stop on.

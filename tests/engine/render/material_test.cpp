@@ -10,7 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 
 using namespace sortie;
-using BlendMode = Helper::ChangeShaderMode::BlendMode;
+using BlendMode = render_helper::ChangeShaderMode::BlendMode;
 
 TEST(RenderMaterial, BlendModesSetTheStandardShaderParameters) {
     struct Row {
@@ -30,8 +30,8 @@ TEST(RenderMaterial, BlendModesSetTheStandardShaderParameters) {
     for (const Row& from : rows)
         for (const Row& row : rows) {
             Material m;
-            Helper::ChangeShaderMode::ChangeRenderMode(m, from.mode);
-            Helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
+            render_helper::ChangeShaderMode::ChangeRenderMode(m, from.mode);
+            render_helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
             const auto b = m.blend();
             const int mode = int(row.mode);
             EXPECT_EQ(m.GetInt("_Mode"), mode);
@@ -77,7 +77,7 @@ TEST(RenderMaterial, RendererInstanceIsMadeOnce) {
 }
 
 TEST(RenderHelper, NewMaterialIsAFadingStandard) {
-    auto m = Helper::NewMaterial(Vec4(0.2f, 0.4f, 0.6f, 0.8f));
+    auto m = render_helper::NewMaterial(Vec4(0.2f, 0.4f, 0.6f, 0.8f));
     EXPECT_EQ(m->shader(), "Standard");
     EXPECT_EQ(m->name, "Standard");
     EXPECT_EQ(m->color(), Vec4(0.2f, 0.4f, 0.6f, 0.8f));
@@ -89,7 +89,7 @@ TEST(RenderHelper, NewCameraOverlayAndGameManagerForms) {
     GameObject* rig = world.CreateObject("Rig");
     rig->transform().SetPosition(Vec3(1, 2, 3));
     rig->transform().SetEulerAngles(Vec3(0, 45, 0));
-    Camera* overlay = Helper::NewCamera("LayerCamera", &rig->transform(), "Sync");
+    Camera* overlay = render_helper::NewCamera("LayerCamera", &rig->transform(), "Sync");
     EXPECT_EQ(overlay->gameObject().name(), "LayerCamera");
     EXPECT_EQ(overlay->cullingMask, 256);
     EXPECT_EQ(overlay->depth, 1);
@@ -99,7 +99,7 @@ TEST(RenderHelper, NewCameraOverlayAndGameManagerForms) {
     EXPECT_EQ(overlay->transform().localPosition(), Vec3(0));
     EXPECT_EQ(overlay->transform().localRotation(), QuatIdentity());
 
-    Camera* plain = Helper::NewCamera("Switch", nullptr, "GameManager");
+    Camera* plain = render_helper::NewCamera("Switch", nullptr, "GameManager");
     const Camera defaults;
     EXPECT_EQ(plain->cullingMask, defaults.cullingMask);
     EXPECT_EQ(plain->clearFlags, defaults.clearFlags);
@@ -111,7 +111,7 @@ TEST(RenderHelper, MarkerFromOpaqueRedIsInvisible) {
     World world;
     GameObject* parent = world.CreateObject("Hand");
     parent->transform().SetPosition(Vec3(5, 0, 0));
-    Transform* t = Helper::NewObject(&parent->transform(), "RightHandTarget", PrimitiveType::Cube,
+    Transform* t = render_helper::NewObject(&parent->transform(), "RightHandTarget", PrimitiveType::Cube,
                                      Vec4(1, 0, 0, 1), 10);
     GameObject& go = t->gameObject();
     auto* r = go.GetComponent<MeshRenderer>();
@@ -132,7 +132,7 @@ TEST(RenderHelper, LayerCullingShowAndHide) {
     Layers::Set(12, "Head");
     World world;
     auto* cam = world.CreateObject("C")->AddComponent<Camera>();
-    using Ext = Helper::CameraExtensions;
+    using Ext = render_helper::CameraExtensions;
     cam->cullingMask = 0b1010;
     Ext::LayerCullingShow(*cam, 0b0010);  // already drawn: no change
     EXPECT_EQ(cam->cullingMask, 0b1010);

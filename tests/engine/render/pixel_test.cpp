@@ -24,7 +24,7 @@
 #include "tests/support/xvfb_window.h"
 
 using namespace sortie;
-using BlendMode = Helper::ChangeShaderMode::BlendMode;
+using BlendMode = render_helper::ChangeShaderMode::BlendMode;
 
 namespace {
 
@@ -102,18 +102,18 @@ TEST_F(RenderPixelTest, CullingMaskHidesALayer) {
     const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
     Draw();
     EXPECT_TRUE(At(at).red());
-    Helper::CameraExtensions::LayerCullingHide(*scene.camera, 1 << 9);
+    render_helper::CameraExtensions::LayerCullingHide(*scene.camera, 1 << 9);
     Draw();
     EXPECT_FALSE(At(at).red()) << "the camera no longer draws layer 9";
 }
 
 TEST_F(RenderPixelTest, DepthOnlyOverlayCameraDrawsOverTheScene) {
     ShowcaseScene scene = BuildShowcaseScene(world);
-    Helper::CameraExtensions::LayerCullingHide(*scene.camera, 256);
+    render_helper::CameraExtensions::LayerCullingHide(*scene.camera, 256);
     // Behind the red cube, hidden from the main camera; the overlay draws layer 8 on top.
     Cube("Arms", ShowcaseScene::kRedCubePosition + scene.camera->transform().forward() * 3.0f,
          Vec4(0, 1, 0, 1), 8);
-    Camera* overlay = Helper::NewCamera("LayerCamera", &scene.camera->transform(), "Sync");
+    Camera* overlay = render_helper::NewCamera("LayerCamera", &scene.camera->transform(), "Sync");
     overlay->fieldOfView = scene.camera->fieldOfView;
     const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
     Draw();
@@ -277,7 +277,7 @@ TEST_F(RenderPixelTest, BlendModesOverABlackBackground) {
                 {BlendMode::Fade, 102},
                 {BlendMode::Transparent, 102}};  // premultiplied: the same over black
     for (const Row& row : rows) {
-        Helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
+        render_helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
         Draw();
         EXPECT_NEAR(At(at).r, row.expected, 3) << "mode " << int(row.mode);
     }
