@@ -25,6 +25,7 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/engine_bridge.h"
+#include "src/camera/register_camera.h"
 #include "src/character/register_character.h"
 
 namespace sortie {
@@ -37,6 +38,7 @@ void RegisterModules() {
     RegisterEngineTypes();
     RegisterEngineAssets();
     RegisterCharacterTypes();
+    RegisterCameraTypes();
     RegisterSdlPlatform();
 }
 
