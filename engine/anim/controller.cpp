@@ -1,6 +1,8 @@
 // Animator controller assets: lookup helpers and the JSON reader (format in controller.h).
 #include "engine/anim/controller.h"
 
+#include "engine/core/content_paths.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -441,8 +443,7 @@ std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& pa
     }
     if (!clips) {
         std::vector<std::string> folders{std::filesystem::path(path).parent_path().string()};
-        for (const char* env : {"SORTIE_CONTENT", "SORTIE_BUILD_CONTENT"})
-            if (const char* v = std::getenv(env)) folders.emplace_back(v);
+        for (const auto& root : ContentPaths::Roots()) folders.push_back(root.string());
         clips = ModelClipResolver(std::move(folders));
     }
     return ParseAnimatorController(json, path, clips, error);

@@ -29,7 +29,7 @@
 //   }
 //
 // Clip references are "model path#clip name"; the model path is looked up next to the
-// controller file, then under $SORTIE_CONTENT and $SORTIE_BUILD_CONTENT. A null clip is an
+// controller file, then under the content roots (ContentPaths). A null clip is an
 // empty slot (a placeholder an override fills). Condition modes: "If", "IfNot" (bool and
 // trigger), "Greater", "Less" (float and int), "Equals", "NotEqual" (int). Durations are a
 // fraction of the source state's length, or seconds with "fixedDuration": true. Interruption:
