@@ -29,6 +29,10 @@ extern "C" __attribute__((used, visibility("default"))) inline const char*
 __lsan_default_options() {
     return "detect_leaks=0";
 }
+extern "C" __attribute__((used, visibility("default"))) inline const char*
+__asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace sortie::test {
 
