@@ -23,9 +23,12 @@ namespace render_helper {
 struct ChangeShaderMode;
 struct CameraExtensions;
 }  // namespace render_helper
+class UIManager;
 namespace ui {
+class Button;
 class Canvas;
-}
+struct Sprite;
+}  // namespace ui
 
 // Counts of the binding slots in the game's settings (see src/game/binding_slots.h).
 inline constexpr int kKeyboardSlots = 20;
@@ -41,6 +44,9 @@ struct Helper {
     enum class CubeSolid : int;
     // The override table of a character's animation clips (src/game/animation_clip_overrides.h).
     class AnimationClipOverrides;
+    // Spawn entries of the single-player game manager (src/game/game_manager_records.h).
+    struct EnemyInGameManager;
+    struct CharacterInGameManager;
 
     // Factories of cameras, markers, materials, canvases and UI elements: the engine's, under
     // the names the game uses (engine/render/helper_render.h, engine/ui/helper_ui.h say what
@@ -55,6 +61,17 @@ struct Helper {
                                     Vec2 size, Vec3 scale);
     using ChangeShaderMode = render_helper::ChangeShaderMode;
     using CameraExtensions = render_helper::CameraExtensions;
+
+    // --- UI looks and visibility (ui_look.cpp) ---
+    // Activates the object, then its parent, and so on up to the root of its hierarchy.
+    static void EnableAllParents(GameObject* object);
+    // A sprite-swap button's image shows `sprite` (when set); a colour-tint button's normal
+    // colour becomes `colour`; other transitions keep their look.
+    static void ChangeColor(ui::Button* button, const Vec4& colour,
+                            const std::shared_ptr<ui::Sprite>& sprite);
+    // The look of slot button `slot` of the UI's inventory wheel: "norm" gives its normal
+    // look from the wheel's tables, any other type its own highlighted colour and sprite.
+    static void ChangeButtonColor(UIManager* uiManager, int slot, std::string_view type);
 
     // Every layer except "Character", "Grass" and "Head": what the character's, camera's and
     // weapons' rays may stop on.
