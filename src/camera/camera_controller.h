@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "src/character/camera_offset.h"
+#include "src/character/camera_rig_link.h"
 #include "src/character/controller.h"
 
 namespace sortie {
@@ -30,7 +31,7 @@ inline CharacterHelper::CameraOffset RigCameraOffset() {
     return offset;
 }
 
-class CameraController : public Behaviour {
+class CameraController : public Behaviour, public CameraRigLink {
 public:
     static constexpr const char* kTypeName = "CameraController";
 
@@ -136,6 +137,15 @@ public:
         v("middlePart", middlePart);
     }
 
+    // --- what the character asks of its rig (CameraRigLink) ---
+    // camera::PressViewKey and camera::RequestView on the character.
+    bool PressViewKey(sortie::Controller& character) override;
+    bool RequestView(sortie::Controller& character, CharacterHelper::CameraType type) override;
+    // body::SnapAlignCharacterWithCamera.
+    void AlignCharacterWithCamera(sortie::Controller& character, float frameTime) override;
+    // maxMouseAbsolute and minMouseAbsolute.
+    void SetFirstPersonPitchLimits(float min, float max) override;
+
     // --- lifecycle ---
     // Takes the camera on this object.
     void Awake() override;
@@ -161,7 +171,7 @@ public:
     // in third person the rig offsets from the configured distance and offsets.
     void Reset();
     // The view's animator flags and layer weights.
-    void SetAnimVariables();
+    void SetAnimVariables() override;
     // Leaving first person: the pivot may look at the character again 0.01 s later.
     void SetFPCamera();
 

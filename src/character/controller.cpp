@@ -112,7 +112,18 @@ void Controller::OnEnable() {
             "character again.",
             this);
 
-    // 7. The camera rig (found among the scene's rigs once the rig exists as a type).
+    // 7. The camera rig: unless configured, the rig on a child of this character.
+    if (!thisCamera || !CameraController) {
+        for (Transform* child : transform().children()) {
+            for (const auto& component : child->gameObject().components()) {
+                if (!dynamic_cast<CameraRigLink*>(component.get())) continue;
+                thisCamera = &child->gameObject();
+                CameraController = component.get();
+                break;
+            }
+            if (CameraController) break;
+        }
+    }
     if (GameObject* rig = thisCamera.get())
         rig->SetActive(true);
     else
@@ -140,10 +151,16 @@ void Controller::OnEnable() {
 
     // 13. Remote copies take their view's animator flags from the camera rig; every other
     // character moves FastAndAccurate, lives on the "Character" layer and is the "Player".
-    if (!isMultiplayerCharacter) {
+    CameraRigLink* rig = CameraRig();
+    if (isMultiplayerCharacter) {
+        if (rig) rig->SetAnimVariables();
+    } else {
         MovementType = CharacterHelper::MovementType::FastAndAccurate;
         Helper::ChangeLayersRecursively(transform(), "Character");
         Input::SetSimulateMouseWithTouches(false);
+        if (rig)
+            rig->SetFirstPersonPitchLimits(middleAngleX + CameraParameters.fpXLimitMin,
+                                           middleAngleX + CameraParameters.fpXLimitMax);
         gameObject().SetTag("Player");
     }
 }
@@ -508,20 +525,40 @@ void Controller::Update() {
         SetAnimFloat("CameraAngle",
                      Helper::AngleBetween(transform().forward(), rig->transform().forward()));
     changeCameraTypeTimeout += dt;
-    // (The change of view joins with the camera rig.)
     if (projectSettings) {
         game::BindingView b{_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes,
                             hasAxisButtonPressed};
+        // The adjustment scene changes the view with C (its own keys are bound elsewhere).
+        const bool viewKey =
+            AdjustmentScene ? Input::GetKeyDown(KeyCode::C)
+                            : game::ActionPressed(*projectSettings, b, game::Actions::ChangeView);
+        if (viewKey) ChangeCameraType();
         if (game::ActionPressed(*projectSettings, b, game::Actions::Jump)) Jump();
     }
     PollSprintAndCrouch();
     LocomotionInput(dt);
-    // (The body alignment with the camera joins with the camera rig.)
+    if (CameraRigLink* rig = CameraRig()) rig->AlignCharacterWithCamera(*this, dt);
     MoveStep(dt);
     if (TypeOfCamera == CharacterHelper::CameraType::FirstPerson ||
         MovementType == CharacterHelper::MovementType::FastAndAccurate)
         JumpStep(dt);
     GroundAndFallDetection();
+}
+
+// --- the camera rig ---
+
+CameraRigLink* Controller::CameraRig() const {
+    return dynamic_cast<CameraRigLink*>(CameraController.get());
+}
+
+bool Controller::ChangeCameraType() {
+    CameraRigLink* rig = CameraRig();
+    return rig && rig->PressViewKey(*this);
+}
+
+bool Controller::ChangeCameraType(CharacterHelper::CameraType type) {
+    CameraRigLink* rig = CameraRig();
+    return rig && rig->RequestView(*this, type);
 }
 
 void Controller::Jump() {

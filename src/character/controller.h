@@ -4,9 +4,10 @@
 // these public fields and a handful of operations.
 //
 // Built so far: the data model; creation, activation and first-frame set-up; the per-frame
-// sequence with sprint and crouch, movement input, the move step, jump, fall and landing; root
-// motion; the footstep. Steps that belong to the damage model, the camera rig's view switch and
-// body alignment, the inventory and the game managers are marked where they join.
+// sequence with sprint and crouch, the change of view, movement input, the body alignment, the
+// move step, jump, fall and landing; root motion; the footstep. The camera rig is reached
+// through CameraRigLink. Steps that belong to the damage model, the inventory and the game
+// managers are marked where they join.
 #include <array>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "engine/ui/sprite.h"
 #include "src/character/body_objects.h"
 #include "src/character/camera_parameters.h"
+#include "src/character/camera_rig_link.h"
 #include "src/character/character_enums.h"
 #include "src/character/character_offset.h"
 #include "src/character/speeds.h"
@@ -272,8 +274,8 @@ public:
     void OnEnable() override;
     // First frame: the wall-check object under the upper body.
     void Start() override;
-    // The character's frame, in its fixed order (steps whose bodies belong to the damage
-    // model, the view switch and the body alignment join with them).
+    // The character's frame, in its fixed order (the view key and the body alignment go to the
+    // camera rig; the damage model's steps join with it).
     void Update() override;
     // Root motion: carries a third-person character that is not aiming or jumping.
     void OnAnimatorMove() override;
@@ -295,6 +297,13 @@ public:
     void DeactivateCrouch();
     // One footstep on the surface under the character (animation events, by name).
     void PlayStepSound(float volume);
+    // The view key (per-frame step and on-screen view button): the rig's switch to the next
+    // allowed view. True when a view was entered; false without a rig or when refused.
+    bool ChangeCameraType();
+    // A request for `type` (the rig's deep aim). True when accepted.
+    bool ChangeCameraType(CharacterHelper::CameraType type);
+    // The camera rig behind CameraController, or null.
+    CameraRigLink* CameraRig() const;
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
     // Activation step 4: rebuilds _keyboardCodes, _gamepadCodes, _gamepadButtonsAxes and

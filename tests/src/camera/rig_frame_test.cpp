@@ -8,11 +8,13 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "rig_fixture.h"
+#include "src/camera/body_alignment.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/camera_switch.h"
 
@@ -329,6 +331,74 @@ TEST_F(LiveRigTest, AMissingFirstPersonAnchorIsReportedAndFirstPersonDoesNothing
     Frames(5);
     EXPECT_EQ(log.Count(LogLevel::Error, "[Camera position]"), 1);
     EXPECT_NEAR(glm::length(rig->MainCamera->position()), 0, 1e-4);
+}
+
+// --- the character's own steps reach its rig ---
+
+TEST_F(LiveRigTest, TheBoundViewKeySwitchesTheViewThroughTheCharacterOnceASecond) {
+    c->CameraController = nullptr;  // the character finds the rig on its child
+    c->thisCamera = nullptr;
+    Start();
+    ASSERT_EQ(c->CameraController.get(), rig);
+    Frames(60);  // more than a second since activation
+    ASSERT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    world.System<InputSystem>().SetScript(std::make_shared<InputScript>(InputScript::Parse(
+        {{"frames", {{{"frame", 0}, {"tap", "V"}}, {{"frame", 10}, {"tap", "V"}}}}})));
+    Frames(1);
+    EXPECT_EQ(c->TypeOfCamera, CameraType::FirstPerson);
+    EXPECT_FALSE(HeadShown());
+    EXPECT_TRUE(animator->GetBool("FPS"));
+    Frames(20);  // the second press came within the second
+    EXPECT_EQ(c->TypeOfCamera, CameraType::FirstPerson);
+}
+
+TEST_F(LiveRigTest, ChangeCameraTypeWithoutARigChangesNothing) {
+    c->CameraController = nullptr;
+    Start();
+    c->CameraController = nullptr;  // activation found the rig; take it away again
+    LongAfterTheLastChange();
+    EXPECT_FALSE(c->ChangeCameraType());
+    EXPECT_FALSE(c->ChangeCameraType(CameraType::TopDown));
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+}
+
+TEST_F(LiveRigTest, ARequestThroughTheCharacterHonoursTheHalfSecondThrottle) {
+    Start();
+    Frames(1);
+    c->changeCameraTypeTimeout = 0.3f;
+    EXPECT_FALSE(c->ChangeCameraType(CameraType::TopDown));
+    EXPECT_EQ(c->TypeOfCamera, CameraType::ThirdPerson);
+    c->changeCameraTypeTimeout = 0.6f;
+    EXPECT_TRUE(c->ChangeCameraType(CameraType::TopDown));
+    EXPECT_EQ(c->TypeOfCamera, CameraType::TopDown);
+    EXPECT_FLOAT_EQ(c->changeCameraTypeTimeout, 0);
+}
+
+TEST_F(LiveRigTest, ActivationSetsTheFirstPersonPitchLimitsAroundTheMiddleAngle) {
+    c->middleAngleX = 5;
+    c->CameraParameters.fpXLimitMin = -70;
+    c->CameraParameters.fpXLimitMax = 60;
+    Start();
+    EXPECT_FLOAT_EQ(rig->minMouseAbsolute, -65);
+    EXPECT_FLOAT_EQ(rig->maxMouseAbsolute, 65);
+}
+
+TEST_F(LiveRigTest, AnAimingCharacterTurnsItsBodyTowardTheCameraEachFrame) {
+    Start();
+    Frames(2);
+    animator->SetBool("Aim", true);
+    rig->mouseX = 90;  // the view turns right
+    Frames(100);
+    EXPECT_NEAR(c->transform().eulerAngles().y, 90, 2);
+    EXPECT_TRUE(c->CurrentRotation == c->transform().rotation());
+}
+
+TEST_F(LiveRigTest, WithoutAimTheStandingBodyKeepsItsFacing) {
+    Start();
+    Frames(2);
+    rig->mouseX = 90;
+    Frames(100);
+    EXPECT_NEAR(body::FoldAngle(c->transform().eulerAngles().y), 0, 1e-3);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The rig's side of CameraRigLink: what the character's own steps ask of its camera rig.
+#include "src/camera/body_alignment.h"
+#include "src/camera/camera_controller.h"
+#include "src/camera/camera_switch.h"
+
+namespace sortie {
+
+bool CameraController::PressViewKey(sortie::Controller& character) {
+    return camera::PressViewKey(character);
+}
+
+bool CameraController::RequestView(sortie::Controller& character,
+                                   CharacterHelper::CameraType type) {
+    return camera::RequestView(character, type);
+}
+
+void CameraController::AlignCharacterWithCamera(sortie::Controller& character, float frameTime) {
+    body::SnapAlignCharacterWithCamera(character, frameTime);
+}
+
+void CameraController::SetFirstPersonPitchLimits(float min, float max) {
+    minMouseAbsolute = min;
+    maxMouseAbsolute = max;
+}
+
+}  // namespace sortie

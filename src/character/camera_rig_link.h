@@ -1,0 +1,27 @@
+#pragma once
+// What the character asks of its camera rig. The rig's module builds on the character's, so the
+// character reaches its rig through this interface, which the rig implements.
+#include "src/character/character_enums.h"
+
+namespace sortie {
+
+class Controller;
+
+class CameraRigLink {
+public:
+    virtual ~CameraRigLink() = default;
+
+    // The view key: switches to the next allowed view unless refused; true when a view was
+    // entered.
+    virtual bool PressViewKey(Controller& character) = 0;
+    // A request for `type` (deep aim): true when accepted.
+    virtual bool RequestView(Controller& character, CharacterHelper::CameraType type) = 0;
+    // The character's per-frame whole-body turn toward the camera's view.
+    virtual void AlignCharacterWithCamera(Controller& character, float frameTime) = 0;
+    // The first-person pitch limits, degrees.
+    virtual void SetFirstPersonPitchLimits(float min, float max) = 0;
+    // The view's animator flags and layer weights.
+    virtual void SetAnimVariables() = 0;
+};
+
+}  // namespace sortie

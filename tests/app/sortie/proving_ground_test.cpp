@@ -1,0 +1,163 @@
+// The proving ground with the game's modules: the character prefab walks on the floor under
+// scripted input, framed by its camera rig, and the view key changes the view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/sortie/modules.h"
+#include "engine/core/content_paths.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/camera.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "src/camera/camera_controller.h"
+#include "src/character/controller.h"
+
+namespace sortie {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+const AppHooks& GameSetUp() {
+    static const AppHooks hooks = [] {
+        setenv("XDG_CACHE_HOME",
+               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
+        auto file = ContentPaths::Resolve("project.json");
+        EXPECT_TRUE(file);
+        auto settings = LoadProjectSettings(file->string(), "project.json");
+        EXPECT_TRUE(settings.ok());
+        ProjectSettings::Current() = settings.settings;
+        ProjectSettings::Current().Apply();
+        AppHooks h = GameModules();
+        h.registerModules();
+        return h;
+    }();
+    return hooks;
+}
+
+class ProvingGround : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const AppHooks& hooks = GameSetUp();
+        AppConfig config;
+        config.headless = true;
+        ASSERT_TRUE(hooks.onWorldCreated(world, config));
+        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
+        GameObject* player = world.Find("Player");
+        ASSERT_NE(player, nullptr);
+        character = player->GetComponent<Controller>();
+        capsule = player->GetComponent<CharacterController>();
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(capsule, nullptr);
+        rig = character->CameraController.As<CameraController>().get();
+        ASSERT_NE(rig, nullptr);
+    }
+    void TearDown() override {
+        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown) hooks.onShutdown(world);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(kDt);
+    }
+    // Input from now on: `events` with frames counted from the next frame.
+    void Script(nlohmann::json events) {
+        world.System<InputSystem>().SetScript(
+            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
+    }
+    Vec3 Position() const { return character->transform().position(); }
+
+    World world{WorldConfig{.seed = 1}};
+    Controller* character = nullptr;
+    CharacterController* capsule = nullptr;
+    CameraController* rig = nullptr;
+};
+
+TEST_F(ProvingGround, HoldingWWalksTheCharacterForwardOnTheFloor) {
+    LogCapture log;
+    Frames(132);  // past the 2-s height measurement
+    ASSERT_NE(character->defaultHeight, -1) << "the hips found the floor";
+    const Vec3 start = Position();
+    EXPECT_NEAR(start.y, 0, 0.1f) << "the capsule stands on the floor";
+    const Vec3 forward = character->transform().forward();
+
+    Script({{{"frame", 0}, {"press", "W"}}});
+    float lowest = start.y, highest = start.y;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, Position().y);
+        highest = std::max(highest, Position().y);
+    }
+    const Vec3 moved = Position() - start;
+    EXPECT_GT(glm::dot(moved, forward), 1.5f) << "two seconds of walking";
+    EXPECT_LT(std::abs(glm::dot(moved, character->transform().right())), 0.5f);
+    EXPECT_NEAR(lowest, start.y, 0.05f) << "never sinks into the floor";
+    EXPECT_NEAR(highest, start.y, 0.05f) << "never lifts off";
+    EXPECT_TRUE(character->CanMove);
+    EXPECT_GT(character->anim->GetFloat("Vertical"), 0.5f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0)
+        << (log.messages().empty() ? "" : log.messages()[0].text);
+}
+
+TEST_F(ProvingGround, TheThirdPersonCameraFramesTheCharacterFromBehind) {
+    Frames(132);
+    Script({{{"frame", 0}, {"press", "W"}}});
+    Frames(60);
+    ASSERT_TRUE(rig->Camera);
+    const Transform& cam = rig->Camera->transform();
+    const Vec3 head = character->BodyObjects.Head->position();
+    const Vec3 toHead = head - cam.position();
+    EXPECT_GT(glm::dot(mathx::Normalized(toHead), cam.forward()), 0.9f) << "the head is in view";
+    EXPECT_GT(glm::dot(toHead, character->transform().forward()), 1.0f) << "behind the character";
+    EXPECT_GT(glm::length(toHead), 1.5f);
+    EXPECT_LT(glm::length(toHead), 6.0f);
+}
+
+TEST_F(ProvingGround, TheViewKeyEntersFirstPersonAndThenTopDown) {
+    Frames(90);  // more than a second after activation
+    ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::ThirdPerson);
+    Script({{{"frame", 0}, {"tap", "V"}}, {{"frame", 80}, {"tap", "V"}}});
+    Frames(1);
+    EXPECT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::FirstPerson);
+    EXPECT_TRUE(character->anim->GetBool("FPS"));
+    Frames(80);
+    EXPECT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::TopDown);
+    EXPECT_TRUE(character->anim->GetBool("TDS"));
+}
+
+// W held for 4 s from `at`, facing +Z, after the 2-s height measurement; the end position.
+Vec3 WalkFrom(World& world, Controller& character, Vec3 at) {
+    character.transform().SetPosition(at);
+    for (int i = 0; i < 132; ++i) world.Frame(kDt);
+    world.System<InputSystem>().SetScript(std::make_shared<InputScript>(
+        InputScript::Parse({{"frames", {{{"frame", 0}, {"press", "W"}}}}})));
+    for (int i = 0; i < 240; ++i) world.Frame(kDt);
+    return character.transform().position();
+}
+
+TEST_F(ProvingGround, TheWalkableRampCarriesTheCharacterUp) {
+    const Vec3 end = WalkFrom(world, *character, {3.2f, 0, 3});
+    EXPECT_GT(end.y, 0.8f);
+    EXPECT_GT(end.z, 7.0f);
+}
+
+TEST_F(ProvingGround, TheSteepRampStopsTheCharacterBeforeIt) {
+    const Vec3 end = WalkFrom(world, *character, {7.5f, 0, 4});
+    EXPECT_TRUE(character->isObstacle);
+    EXPECT_NEAR(end.y, 0, 0.05f);
+    EXPECT_LT(end.z, 5.8f) << "the ramp's foot";
+}
+
+TEST_F(ProvingGround, TheLowPassageStopsAStandingCharacter) {
+    const Vec3 end = WalkFrom(world, *character, {-10, 0, 4});
+    EXPECT_LT(end.z, 6.0f) << "the passage's mouth";
+    EXPECT_NEAR(end.y, 0, 0.05f);
+}
+
+}  // namespace
+}  // namespace sortie
