@@ -27,6 +27,7 @@
 #include "engine/ui/engine_bridge.h"
 #include "src/camera/register_camera.h"
 #include "src/character/register_character.h"
+#include "src/game/register_game.h"
 
 namespace sortie {
 namespace {
@@ -39,6 +40,7 @@ void RegisterModules() {
     RegisterEngineAssets();
     RegisterCharacterTypes();
     RegisterCameraTypes();
+    game::RegisterGameTypes();
     RegisterSdlPlatform();
 }
 

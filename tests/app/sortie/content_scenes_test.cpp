@@ -59,7 +59,13 @@ TEST_P(ContentScenes, LoadsAndRunsWithoutErrors) {
     if (hooks_->onShutdown) hooks_->onShutdown(world);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildList, ContentScenes, ::testing::Range(0, 2));
+constexpr int kBuildListScenes = 3;
+INSTANTIATE_TEST_SUITE_P(BuildList, ContentScenes, ::testing::Range(0, kBuildListScenes));
+
+TEST(ContentScenes, CoverTheWholeBuildList) {
+    GameSetUp();
+    EXPECT_EQ(static_cast<int>(ProjectSettings::Current().scenes.size()), kBuildListScenes);
+}
 
 // Every authored asset file loads through the asset database without an error.
 TEST(ContentAssets, EveryAuthoredAssetLoads) {
