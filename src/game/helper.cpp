@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/helper_render.h"
 #include "engine/ui/helper_ui.h"
 #include "src/game/binding_codes.h"
@@ -37,6 +38,16 @@ bool Within(const Vec3& a, const Vec3& b, float tolerance) {
 
 Camera* Helper::NewCamera(const std::string& name, Transform* parent, const std::string& type) {
     return render_helper::NewCamera(name, parent, type);
+}
+
+Helper::ClipPlanePoints Helper::NearPoints(const Vec3& pos, const Camera& camera) {
+    const float n = camera.nearClipPlane;
+    const float h = n * std::tan(glm::radians(camera.fieldOfView) / 2);
+    const float w = camera.aspect() * h;
+    const Transform& t = camera.transform();
+    const Vec3 r = t.right(), u = t.up(), f = t.forward();
+    return {pos + w * r + h * u + n * f, pos - w * r + h * u + n * f, pos + w * r - h * u + n * f,
+            pos - w * r - h * u + n * f};
 }
 
 Transform* Helper::NewObject(Transform* parent, const std::string& name, PrimitiveType type,

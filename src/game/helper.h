@@ -52,6 +52,13 @@ struct Helper {
     // the names the game uses (engine/render/helper_render.h, engine/ui/helper_ui.h say what
     // each makes).
     static Camera* NewCamera(const std::string& name, Transform* parent, const std::string& type);
+
+    // The corners of a camera's near plane in world space, in this order.
+    struct ClipPlanePoints {
+        Vec3 UpperRight, UpperLeft, LowerRight, LowerLeft;
+    };
+    // The near-plane corners as if `camera` stood at `pos` with its present orientation.
+    static ClipPlanePoints NearPoints(const Vec3& pos, const Camera& camera);
     // `mode` is accepted and has no effect.
     static Transform* NewObject(Transform* parent, const std::string& name, PrimitiveType type,
                                 const Vec4& color, float size, CubeSolid mode);

@@ -6,6 +6,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace sortie {
 namespace {
@@ -128,6 +129,24 @@ TEST(Helper, LayerMaskAndLayerChanges) {
     Helper::ChangeLayersRecursively(root->transform(), "Enemy");
     for (GameObject* go : {root, kept, below, other}) EXPECT_EQ(go->layer(), 9);
     Layers::Reset();
+}
+
+TEST(Helper, NearPointsAreTheNearPlaneCornersAtTheGivenPosition) {
+    World world;
+    GameObject* go = world.CreateObject("Camera");
+    go->transform().SetEulerAngles({0, 90, 0});  // looking along +X; right is -Z
+    auto* cam = go->AddComponent<Camera>();
+    cam->fieldOfView = 90;
+    cam->nearClipPlane = 0.5f;
+    cam->SetAspect(2);
+    const Vec3 pos{10, 1, 0};
+    Helper::ClipPlanePoints p = Helper::NearPoints(pos, *cam);
+    // h = 0.5 * tan(45) = 0.5, w = 2 * h = 1; forward +X, right -Z, up +Y.
+    const Vec3 expected[] = {
+        {10.5f, 1.5f, -1}, {10.5f, 1.5f, 1}, {10.5f, 0.5f, -1}, {10.5f, 0.5f, 1}};
+    const Vec3 got[] = {p.UpperRight, p.UpperLeft, p.LowerRight, p.LowerLeft};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[i][k], expected[i][k], 1e-4) << i << "," << k;
 }
 
 }  // namespace
