@@ -134,7 +134,7 @@ void Loader(const char* type, F load) {
             // Loaded assets are shared read-only; the database's slot type is non-const.
             std::shared_ptr<T> asset = std::const_pointer_cast<T>(loaded);
             if constexpr (requires { asset->assetPath; })
-                if (asset && asset->assetPath.empty()) asset->assetPath = path;
+                if (asset) asset->assetPath = path;  // content-relative, as files name it
             return std::static_pointer_cast<void>(asset);
         });
 }

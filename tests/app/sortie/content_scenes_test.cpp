@@ -76,7 +76,8 @@ TEST(ContentAssets, EveryAuthoredAssetLoads) {
     } folders[] = {{"controllers", "AnimatorController"},
                    {"materials", "Material"},
                    {"prefabs", "Prefab"},
-                   {"settings", "GameProjectSettings"}};
+                   {"settings", "GameProjectSettings"},
+                   {"surfaces", "SurfaceParameters"}};
     int loaded = 0;
     for (const Folder& f : folders) {
         const auto dir = std::filesystem::path(SORTIE_SOURCE_DIR) / "content" / f.path;

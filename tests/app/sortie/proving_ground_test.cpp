@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/sortie/modules.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,11 +15,14 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
+#include "src/character/surface.h"
 
 namespace sortie {
 namespace {
@@ -102,6 +106,24 @@ TEST_F(ProvingGround, HoldingWWalksTheCharacterForwardOnTheFloor) {
     EXPECT_GT(character->anim->GetFloat("Vertical"), 0.5f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0)
         << (log.messages().empty() ? "" : log.messages()[0].text);
+}
+
+// Walking plays the footstep sounds of the surface under the character.
+TEST_F(ProvingGround, FootstepsComeFromTheSurfaceUnderfoot) {
+    Frames(132);
+    Script({{{"frame", 0}, {"press", "W"}}});
+    Frames(90);
+    ASSERT_TRUE(character->FeetAudioSource);
+    const auto& clip = character->FeetAudioSource->clip;
+    ASSERT_TRUE(clip) << "a step event played a sound";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Position() + Vec3(0, 0.5f, 0), vec3::down, hit, 5));
+    const Surface* surface = hit.collider->GetComponent<Surface>();
+    ASSERT_NE(surface, nullptr) << hit.collider->gameObject().name();
+    ASSERT_TRUE(surface->Material);
+    const std::string kind =
+        std::filesystem::path(surface->Material->assetPath).stem().string();  // "concrete"
+    EXPECT_EQ(clip->assetPath.rfind("sounds/footsteps/" + kind + "_", 0), 0u) << clip->assetPath;
 }
 
 TEST_F(ProvingGround, TheThirdPersonCameraFramesTheCharacterFromBehind) {
