@@ -337,16 +337,9 @@ bool Reader::ReadValueAt(Value& out, uint32_t depth) {
         case kTagQuat:
             return ReadAs(out, &Reader::Quat);
         case kTagArray: {
-            if (depth + 1 > DepthLimit(limits_)) {
-                Fail(DecodeError::TooDeep);
-                return false;
-            }
             uint32_t n;
-            if (!VarU32(n)) return false;
-            if (n > limits_.max_array_length) {
-                Fail(DecodeError::ArrayTooLong);
+            if (!ContainerCount(depth, limits_.max_array_length, DecodeError::ArrayTooLong, n))
                 return false;
-            }
             if (n > remaining()) {  // every element takes at least one byte
                 Fail(DecodeError::Truncated);
                 return false;
@@ -370,17 +363,22 @@ bool Reader::ReadValueAt(Value& out, uint32_t depth) {
     }
 }
 
-bool Reader::ReadTableBody(Table& t, uint32_t depth, const uint8_t* start) {
+bool Reader::ContainerCount(uint32_t depth, uint32_t maxCount, DecodeError tooMany, uint32_t& n) {
     if (depth + 1 > DepthLimit(limits_)) {
         Fail(DecodeError::TooDeep);
         return false;
     }
-    uint32_t n;
     if (!VarU32(n)) return false;
-    if (n > limits_.max_table_keys) {
-        Fail(DecodeError::TooManyKeys);
+    if (n > maxCount) {
+        Fail(tooMany);
         return false;
     }
+    return true;
+}
+
+bool Reader::ReadTableBody(Table& t, uint32_t depth, const uint8_t* start) {
+    uint32_t n;
+    if (!ContainerCount(depth, limits_.max_table_keys, DecodeError::TooManyKeys, n)) return false;
     if (n > remaining() / 2) {  // a key length byte and a value tag at least
         Fail(DecodeError::Truncated);
         return false;
@@ -454,31 +452,17 @@ bool Reader::SkipValueAt(uint32_t depth) {
             return true;
         }
         case kTagArray: {
-            if (depth + 1 > DepthLimit(limits_)) {
-                Fail(DecodeError::TooDeep);
-                return false;
-            }
             uint32_t n;
-            if (!VarU32(n)) return false;
-            if (n > limits_.max_array_length) {
-                Fail(DecodeError::ArrayTooLong);
+            if (!ContainerCount(depth, limits_.max_array_length, DecodeError::ArrayTooLong, n))
                 return false;
-            }
             for (uint32_t i = 0; i < n; ++i)
                 if (!SkipValueAt(depth + 1)) return false;
             return true;
         }
         case kTagTable: {
-            if (depth + 1 > DepthLimit(limits_)) {
-                Fail(DecodeError::TooDeep);
-                return false;
-            }
             uint32_t n;
-            if (!VarU32(n)) return false;
-            if (n > limits_.max_table_keys) {
-                Fail(DecodeError::TooManyKeys);
+            if (!ContainerCount(depth, limits_.max_table_keys, DecodeError::TooManyKeys, n))
                 return false;
-            }
             std::string_view prev;
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t klen;

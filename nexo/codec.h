@@ -141,6 +141,9 @@ private:
         out = Value(x);
         return true;
     }
+    // The element count of an array or table one level below `depth`: fails with TooDeep past
+    // the nesting limit, or with `tooMany` when the count exceeds `maxCount`.
+    bool ContainerCount(uint32_t depth, uint32_t maxCount, DecodeError tooMany, uint32_t& n);
     bool ReadValueAt(Value& v, uint32_t depth);
     bool ReadTableBody(Table& t, uint32_t depth, const uint8_t* start);
     bool SkipValueAt(uint32_t depth);
