@@ -91,6 +91,8 @@ struct Mover {
     int layer;
     btScalar skin;
     btScalar cosSlope;
+    btScalar stepHeight;       // highest step edge that counts as ground, metres
+    btScalar groundLevel = 0;  // height the capsule stood on when the move began
 
     Hit Sweep(const btVector3& from, const btVector3& delta) const {
         Hit h;
@@ -111,18 +113,25 @@ struct Mover {
         return h;
     }
 
-    // A sweep that lands on the rim of a step reports the rim's slanted normal; the surface
-    // just inside the rim, under the capsule, tells whether it is ground to stand on.
+    // A sweep that lands on the rim of a step reports the rim's slanted normal; the face the
+    // rim belongs to tells whether it is ground to stand on. That face lies toward the
+    // capsule's axis when the capsule stands over it, or away from it when the capsule has
+    // just stepped onto its edge; an edge counts only as high as a step can be.
     bool GroundUnder(const btVector3& point, const btVector3& centre) const {
         btVector3 inward = centre - point;
         inward.setY(0);
         inward = inward.fuzzyZero() ? btVector3(0, 0, 0) : inward.normalized() * 0.02f;
-        const btVector3 from = point + inward + btVector3(0, 0.05f, 0);
-        GroundRay cb(from, from - btVector3(0, 0.15f, 0));
-        cb.self = &self;
-        cb.layer = layer;
-        world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-        return cb.hasHit() && cb.m_hitNormalWorld.normalized().y() >= cosSlope;
+        const bool edgeInReach = !inward.fuzzyZero() && point.y() - groundLevel <= stepHeight;
+        for (const btVector3& side : {inward, -inward}) {
+            const btVector3 from = point + side + btVector3(0, 0.05f, 0);
+            GroundRay cb(from, from - btVector3(0, 0.15f, 0));
+            cb.self = &self;
+            cb.layer = layer;
+            world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            if (cb.hasHit() && cb.m_hitNormalWorld.normalized().y() >= cosSlope) return true;
+            if (!edgeInReach) break;
+        }
+        return false;
     }
 
     // Pushes `pos` out of whatever the capsule overlaps.
@@ -147,14 +156,18 @@ struct Mover {
         for (int i = 0; i < kSlideIterations && delta.length2() > kTiny * kTiny; ++i) {
             // Sweep a skin further than the move: surfaces within the skin count as touched,
             // and the capsule stops a skin short of what it meets.
+            // The down pass reaches one skin further still: a capsule that rests a skin above
+            // the ground and drops back by exactly what it rose would meet the ground at the
+            // very end of its sweep, where rounding decides whether it counts.
             const btScalar len = delta.length();
             const btVector3 dir = delta / len;
-            const Hit h = Sweep(pos, dir * (len + skin));
+            const btScalar reach = len + (downPass ? 2 * skin : skin);
+            const Hit h = Sweep(pos, dir * reach);
             if (!h.hit) {
                 pos += delta;
                 break;
             }
-            const btScalar moved = btMin(len, btMax(btScalar(0), h.fraction * (len + skin) - skin));
+            const btScalar moved = btMin(len, btMax(btScalar(0), h.fraction * reach - skin));
             pos += dir * moved;
             btVector3 n = h.normal;
             const bool walkable = n.y() >= cosSlope;
@@ -208,12 +221,17 @@ int CharacterController::Move(const Vec3& motion) {
     const float scaleY = std::fabs(transform().lossyScale().y);
     const float step =
         mathx::Clamp(mathx::IsFinite(stepOffset) ? stepOffset * scaleY : 0, 0, height * scaleY);
-    Mover mover{sys.bulletWorld(),    self, shape,
-                gameObject().layer(), skin, btCos(slope * mathx::kDeg2Rad)};
+    Mover mover{sys.bulletWorld(),    self, shape, gameObject().layer(),
+                skin, btCos(slope * mathx::kDeg2Rad), step};
 
     const btVector3 start = self.getWorldTransform().getOrigin();
     btVector3 recovered = start;
     mover.Recover(recovered);
+    {
+        btVector3 lo, hi;
+        shape.getAabb(btTransform(btQuaternion::getIdentity(), recovered), lo, hi);
+        mover.groundLevel = lo.y() - skin;  // the capsule rests a skin above the ground
+    }
 
     const btVector3 up(0, 1, 0);
     const btVector3 side(motion.x, 0, motion.z);

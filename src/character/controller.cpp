@@ -742,8 +742,16 @@ void Controller::OnAnimatorMove() {
     SetAnimFloat("Speed Devider", TPspeedOffset / divider);
     const bool aiming = GetAnimBool("Aim");
     Transform& t = transform();
-    if (TypeOfCamera == CT::ThirdPerson && !isJump && !aiming)
-        t.SetPosition(t.position() + a->deltaPosition() * (TPspeedOffset / divider));
+    if (TypeOfCamera == CT::ThirdPerson && !isJump && !aiming) {
+        const Vec3 delta = a->deltaPosition() * (TPspeedOffset / divider);
+        // Through the capsule mover, so that root motion climbs steps and slides along walls
+        // instead of pushing the capsule into them. Only the horizontal part: the clips' own
+        // rise and fall would lift the capsule off the ground, and gravity keeps it down.
+        if (sortie::CharacterController* capsule = CharacterController.get())
+            capsule->Move({delta.x, 0, delta.z});
+        else
+            t.SetPosition(t.position() + delta);
+    }
     if (TypeOfCamera != CT::TopDown && !isJump && !aiming)
         t.SetRotation(a->deltaRotation() * t.rotation());
 }

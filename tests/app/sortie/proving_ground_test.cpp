@@ -168,6 +168,27 @@ TEST_F(ProvingGround, TheWalkableRampCarriesTheCharacterUp) {
     EXPECT_GT(end.z, 7.0f);
 }
 
+// Root motion goes through the capsule mover: up the stairs onto the ledge, off its far end,
+// through the air and down onto the floor.
+TEST_F(ProvingGround, TheStairsLeadToTheLedgeAndTheCharacterFallsOffItsEnd) {
+    character->transform().SetPosition({-3, 0, 4});
+    Frames(132);
+    Script({{{"frame", 0}, {"press", "W"}}});
+    float highest = 0;
+    bool fell = false;
+    for (int i = 0; i < 420; ++i) {
+        Frames(1);
+        highest = std::max(highest, Position().y);
+        fell = fell || !character->anim->GetBool("OnFloorForward");
+    }
+    EXPECT_NEAR(highest, 1.5f, 0.1f) << "on top of the ledge";
+    EXPECT_TRUE(fell) << "the floor ahead fell away at the ledge's end";
+    EXPECT_GT(character->anim->GetFloat("FallingHeight"), 2.0f);
+    EXPECT_GT(Position().z, 11.0f);
+    EXPECT_NEAR(Position().y, 0, 0.1f) << "landed on the floor";
+    EXPECT_TRUE(character->anim->GetBool("OnFloorForward"));
+}
+
 TEST_F(ProvingGround, TheSteepRampStopsTheCharacterBeforeIt) {
     const Vec3 end = WalkFrom(world, *character, {7.5f, 0, 4});
     EXPECT_TRUE(character->isObstacle);

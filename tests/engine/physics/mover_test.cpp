@@ -100,6 +100,19 @@ TEST_F(PhysicsMover, ClimbsAStaircaseOfLowSteps) {
     Walk(Vec3(0, 0, 0.08f), 80);
     EXPECT_GT(pos().z, 5.0f);
     EXPECT_NEAR(pos().y - 1.0f, 1.0f, cc->skinWidth + 0.03f);
+
+    // As a character moves: short horizontal moves, gravity as a move of its own. The
+    // capsule meets each step's edge with the rim of its base and must stand on it.
+    cc->radius = 0.3f;
+    cc->height = 1.0f;
+    cc->transform().SetPosition(Vec3(1, 0.55f, 0));
+    Settle();
+    for (int i = 0; i < 300; ++i) {
+        cc->Move(Vec3(0, -0.15f, 0));
+        cc->Move(Vec3(0, 0, 0.025f));
+    }
+    EXPECT_GT(pos().z, 5.0f);
+    EXPECT_NEAR(pos().y - 0.5f, 1.0f, cc->skinWidth + 0.03f);
 }
 
 struct SlopeCase {
