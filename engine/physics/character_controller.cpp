@@ -18,21 +18,33 @@ constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
 constexpr btScalar kTiny = 1e-6f;
 
-bool Blocks(const btCollisionObject* self, int layer, const btCollisionObject* o) {
-    if (o == self) return false;
-    const int f = FlagsOf(o);
-    if (!f || (f & kObjTrigger)) return false;
-    return GlobalLayerTable().Collides(layer, o->getUserIndex());
-}
-
-struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
+// What the capsule meets: solid colliders of the layers its own layer collides with, except
+// its own and those of its own descendants (a character's body-part colliders ride on its
+// bones inside the capsule and must not push it).
+struct MoverFilter {
     const btCollisionObject* self = nullptr;
     int layer = 0;
+    const Transform* owner = nullptr;
+
+    bool Blocks(const btCollisionObject* o) const {
+        if (o == self) return false;
+        const int f = FlagsOf(o);
+        if (!f || (f & kObjTrigger)) return false;
+        if (!GlobalLayerTable().Collides(layer, o->getUserIndex())) return false;
+        const Collider* c = ColliderOf(o, 0);
+        for (const Transform* t = c ? &c->transform() : nullptr; t; t = t->parent())
+            if (t == owner) return false;
+        return true;
+    }
+};
+
+struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
+    const MoverFilter* filter = nullptr;
     btVector3 direction;
     btVector3 normal, point;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Blocks(self, layer, static_cast<const btCollisionObject*>(p->m_clientObject));
+        return filter->Blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -48,22 +60,20 @@ struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct GroundRay final : btCollisionWorld::ClosestRayResultCallback {
-    const btCollisionObject* self = nullptr;
-    int layer = 0;
+    const MoverFilter* filter = nullptr;
     GroundRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Blocks(self, layer, static_cast<const btCollisionObject*>(p->m_clientObject));
+        return filter->Blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
 };
 
 struct MoverOverlap final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;
-    int layer = 0;
+    const MoverFilter* filter = nullptr;
     btScalar deepest = 0;  // most negative distance seen
     btVector3 push{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Blocks(self, layer, static_cast<const btCollisionObject*>(p->m_clientObject));
+        return filter->Blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -71,7 +81,8 @@ struct MoverOverlap final : btCollisionWorld::ContactResultCallback {
         if (d >= deepest) return 0;
         deepest = d;
         // Bullet's normal points from object 1 toward object 0.
-        push = w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        push =
+            w0->getCollisionObject() == filter->self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         return 0;
     }
 };
@@ -88,7 +99,7 @@ struct Mover {
     btDiscreteDynamicsWorld& world;
     btCollisionObject& self;
     const btConvexShape& shape;
-    int layer;
+    MoverFilter filter;
     btScalar skin;
     btScalar cosSlope;
     btScalar stepHeight;       // highest step edge that counts as ground, metres
@@ -98,8 +109,7 @@ struct Mover {
         Hit h;
         if (delta.length2() < kTiny * kTiny) return h;
         MoverSweep cb;
-        cb.self = &self;
-        cb.layer = layer;
+        cb.filter = &filter;
         cb.direction = delta.normalized();
         const btTransform a(btQuaternion::getIdentity(), from);
         const btTransform b(btQuaternion::getIdentity(), from + delta);
@@ -125,8 +135,7 @@ struct Mover {
         for (const btVector3& side : {inward, -inward}) {
             const btVector3 from = point + side + btVector3(0, 0.05f, 0);
             GroundRay cb(from, from - btVector3(0, 0.15f, 0));
-            cb.self = &self;
-            cb.layer = layer;
+            cb.filter = &filter;
             world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
             if (cb.hasHit() && cb.m_hitNormalWorld.normalized().y() >= cosSlope) return true;
             if (!edgeInReach) break;
@@ -139,8 +148,7 @@ struct Mover {
         for (int i = 0; i < kRecoverIterations; ++i) {
             self.getWorldTransform().setOrigin(pos);
             MoverOverlap cb;
-            cb.self = &self;
-            cb.layer = layer;
+            cb.filter = &filter;
             world.contactTest(&self, cb);
             if (cb.deepest > -1e-4f || cb.push.fuzzyZero()) return;
             pos += cb.push.normalized() * (-cb.deepest);
@@ -221,8 +229,13 @@ int CharacterController::Move(const Vec3& motion) {
     const float scaleY = std::fabs(transform().lossyScale().y);
     const float step =
         mathx::Clamp(mathx::IsFinite(stepOffset) ? stepOffset * scaleY : 0, 0, height * scaleY);
-    Mover mover{sys.bulletWorld(),    self, shape, gameObject().layer(),
-                skin, btCos(slope * mathx::kDeg2Rad), step};
+    Mover mover{sys.bulletWorld(),
+                self,
+                shape,
+                MoverFilter{&self, gameObject().layer(), &transform()},
+                skin,
+                btCos(slope * mathx::kDeg2Rad),
+                step};
 
     const btVector3 start = self.getWorldTransform().getOrigin();
     btVector3 recovered = start;

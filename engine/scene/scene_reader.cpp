@@ -20,9 +20,9 @@ std::map<std::string, SceneReader::ObjectSource>& Sources() {
     return sources;
 }
 
-const char* const kObjectKeys[] = {"name",     "tag",      "layer", "active",
-                                   "position", "rotation", "scale", "components",
-                                   "children", "prefab",   "static"};
+const char* const kObjectKeys[] = {"name",     "tag",      "layer",  "active",
+                                   "position", "rotation", "scale",  "components",
+                                   "children", "prefab",   "static", "extend"};
 
 struct PendingFields {
     Component* component;
@@ -88,7 +88,18 @@ private:
         }
 
         GameObject* go = nullptr;
-        if (entry.contains("prefab")) {
+        if (entry.contains("extend")) {
+            // An object the parent's model or prefab already made: this entry adds to it.
+            const Json& target = entry["extend"];
+            Transform* found =
+                target.is_string() && parent ? parent->Find(target.get<std::string>()) : nullptr;
+            if (!found) {
+                FieldError("extend", "no object " + target.dump() + " below the parent to extend");
+                return nullptr;
+            }
+            go = &found->gameObject();
+            name = target.get<std::string>();
+        } else if (entry.contains("prefab")) {
             go = InstantiatePrefab(entry["prefab"], parent);
             if (!go) return nullptr;
             if (!hasName) name = go->name().substr(0, go->name().rfind("(Clone)"));
@@ -104,11 +115,12 @@ private:
             }
             if (!go) go = world_.CreateObject(name, parent);
         }
-        go->SetName(name);
+        if (!entry.contains("extend")) go->SetName(name);
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx_.objectPath = path;
         byPath_.emplace(path, go);
-        if (go->transform().childCount() > 0) IndexChildren(go->transform(), path);
+        if (go->transform().childCount() > 0 && !entry.contains("extend"))
+            IndexChildren(go->transform(), path);
 
         ReadTransform(entry, go->transform());
         if (auto it = entry.find("tag"); it != entry.end()) {

@@ -15,7 +15,9 @@
 namespace sortie {
 namespace {
 
-constexpr int kCharacterLayer = 11;
+// Layer 11 is "Head": a head mesh on it keeps its layer (and the first-person view hides it)
+// when the whole character is put on "Character".
+constexpr int kKeptLayer = 11;
 
 float Fold(float angle) {
     return angle > 180.0f ? angle - 360.0f : angle;
@@ -132,7 +134,7 @@ std::string Helper::GeneratePickUpId() {
 
 void Helper::ChangeLayersRecursively(Transform& trans, const std::string& name) {
     GameObject& go = trans.gameObject();
-    if (name == "Character" && go.layer() == kCharacterLayer) return;
+    if (name == "Character" && go.layer() == kKeptLayer) return;
     int layer = Layers::NameToLayer(name);
     if (layer < 0) {
         Log::WarningOnce("Helper.layer." + name, "(Helper) No layer named \"" + name + "\"", &go);

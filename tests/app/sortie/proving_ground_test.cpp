@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
@@ -150,6 +152,39 @@ TEST_F(ProvingGround, TheViewKeyEntersFirstPersonAndThenTopDown) {
     Frames(80);
     EXPECT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::TopDown);
     EXPECT_TRUE(character->anim->GetBool("TDS"));
+}
+
+// The eleven damage bones carry a collider and a kinematic body that sit on the limb (between
+// the bone and the next one), ride on the "Character" layer out of the game's rays, and never
+// push the character's own capsule.
+TEST_F(ProvingGround, BodyPartsCarryCollidersOnTheirLimbs) {
+    Frames(10);
+    ASSERT_EQ(character->BodyParts.size(), 11u);
+    const int characterLayer = Layers::NameToLayer("Character");
+    for (const auto& part : character->BodyParts) {
+        ASSERT_TRUE(part);
+        const GameObject& bone = part->gameObject();
+        SCOPED_TRACE(bone.name());
+        const Collider* collider = bone.GetComponent<Collider>();
+        const Rigidbody* body = bone.GetComponent<Rigidbody>();
+        ASSERT_NE(collider, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->isKinematic);
+        EXPECT_EQ(bone.layer(), characterLayer);
+        // The limb runs from the bone to its first child (the head: upward from the neck joint).
+        const Vec3 from = part->position();
+        const Vec3 to = part->childCount() > 0 ? part->GetChild(0)->position()
+                                               : from + Vec3(0, 0.2f, 0);
+        const Vec3 centre = collider->bounds().center;
+        const Vec3 limb = to - from;
+        const float t = mathx::Clamp(glm::dot(centre - from, limb) / glm::dot(limb, limb), 0, 1);
+        EXPECT_LT(glm::length(from + limb * t - centre), 0.12f) << "the collider sits on the limb";
+    }
+    const Vec3 start = Position();
+    Frames(122);
+    Script({{{"frame", 0}, {"press", "W"}}});
+    Frames(120);
+    EXPECT_GT(glm::distance(Position(), start), 1.5f) << "the own limbs do not hold it back";
 }
 
 // W held for 4 s from `at`, facing +Z, after the 2-s height measurement; the end position.

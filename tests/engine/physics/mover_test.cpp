@@ -1,6 +1,7 @@
 // The capsule mover: floor, walls, steps, slopes, ceilings, speed and direct writes.
 #include <cmath>
 
+#include "engine/physics/rigidbody.h"
 #include "physics_fixture.h"
 
 namespace sortie::test {
@@ -183,6 +184,22 @@ TEST_F(PhysicsMover, TriggersDoNotBlockAndLayerTableDecides) {
     Walk(Vec3(0, 0, 0.1f), 20);
     EXPECT_GT(pos().z, 5.0f);
     EXPECT_NE(glass, nullptr);
+}
+
+// Colliders and bodies on the mover's own descendants (a character's limbs) never block it;
+// the same limb standing on its own does.
+TEST_F(PhysicsMover, OwnDescendantsDoNotBlock) {
+    BoxCollider* limb = Box("Limb", Vec3(0, 1, 1), Vec3(0.3f, 0.3f, 0.6f));
+    limb->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    limb->transform().SetParent(&cc->transform(), true);
+    Step();
+    Walk(Vec3(0, 0, 0.1f), 20);
+    EXPECT_NEAR(pos().z, 2.0f, 1e-3f) << "the limb moved with the capsule and never blocked it";
+
+    limb->transform().SetParent(nullptr, true);
+    Step();
+    Walk(Vec3(0, 0, 0.1f), 20);
+    EXPECT_LT(pos().z, 2.7f - 0.5f + 1e-3f) << "a body of its own blocks the capsule";
 }
 
 TEST_F(PhysicsMover, SimpleMoveWalksAndFallsUnderGravity) {

@@ -70,6 +70,8 @@ TEST(SceneReader, BadFilesReportTheFileAndObjectPathAndDoNotCrash) {
          true},
         {R"({"objects": [{"name": "A", "position": [0, "x", 0]}]})", "A (position)", true},
         {R"({"objects": [42]})", "must be a JSON object", true},
+        {R"({"objects": [{"name": "A", "children": [{"extend": "Nowhere"}]}]})",
+         "no object \"Nowhere\" below the parent to extend", true},
     };
     RegisterPrefabLoader();
     for (const Case& c : cases) {
@@ -107,6 +109,21 @@ TEST(SceneReader, PrefabInstancesCopyTheTemplateAndRepointItsReferences) {
     EXPECT_EQ(&door->hinge->transform(), r.roots[0]->transform().GetChild(0));
     EXPECT_NEAR(door->hinge->transform().position().x, 5, 1e-5);
     EXPECT_EQ(r.roots[1]->GetComponents<Door>().size(), 2u);
+    // An "extend" entry adds to the instance's own child instead of making a new one, and the
+    // file's references reach it by its path.
+    auto ext = SceneReader::ReadText(world, R"({"objects": [
+        {"name": "East Gate", "prefab": "prefabs/gate.json", "children": [
+            {"extend": "Post", "position": [0, 2, 0],
+             "components": [{"type": "Door", "hinge": {"ref": "East Gate"}}]}]}]})",
+                                     "scenes/east.json");
+    ASSERT_TRUE(ext.ok()) << ext.errors.front();
+    Transform& gate = ext.roots[0]->transform();
+    ASSERT_EQ(gate.childCount(), 1);
+    auto* postDoor = gate.GetChild(0)->gameObject().GetComponent<Door>();
+    ASSERT_NE(postDoor, nullptr);
+    EXPECT_EQ(gate.GetChild(0)->gameObject().name(), "Post");
+    EXPECT_EQ(postDoor->hinge.get(), ext.roots[0]);
+    EXPECT_NEAR(gate.GetChild(0)->localPosition().y, 2, 1e-5);
     // The template itself never ran.
     auto prefab = AssetDatabase::Global().Load<Prefab>("prefabs/gate.json");
     EXPECT_EQ(std::count(Door::log.begin(), Door::log.end(), "awake Gate"), 1);

@@ -105,8 +105,8 @@ TEST(Helper, RandomIndexNeverRepeatsAndIdsUseTheAlphabet) {
 TEST(Helper, LayerMaskAndLayerChanges) {
     Layers::Reset();
     Layers::Set(10, "Grass");
-    Layers::Set(11, "Character");
-    Layers::Set(12, "Head");
+    Layers::Set(11, "Head");
+    Layers::Set(12, "Character");
     Layers::Set(9, "Enemy");
     int mask = Helper::layerMask();
     EXPECT_EQ(mask & (1 << 11), 0);
@@ -120,12 +120,14 @@ TEST(Helper, LayerMaskAndLayerChanges) {
     GameObject* kept = world.CreateObject("Kept", &root->transform());
     GameObject* below = world.CreateObject("Below", &kept->transform());
     GameObject* other = world.CreateObject("Other", &root->transform());
+    root->SetLayer(12);  // a tree whose root is on "Character" already still changes below
     kept->SetLayer(11);
     below->SetLayer(9);
     Helper::ChangeLayersRecursively(root->transform(), "Character");
-    EXPECT_EQ(root->layer(), 11);
-    EXPECT_EQ(other->layer(), 11);
-    EXPECT_EQ(below->layer(), 9);  // under an object already on 11: untouched
+    EXPECT_EQ(root->layer(), 12);
+    EXPECT_EQ(other->layer(), 12);
+    EXPECT_EQ(kept->layer(), 11);  // layer 11 ("Head") keeps its subtree as it is
+    EXPECT_EQ(below->layer(), 9);
     Helper::ChangeLayersRecursively(root->transform(), "Enemy");
     for (GameObject* go : {root, kept, below, other}) EXPECT_EQ(go->layer(), 9);
     Layers::Reset();
