@@ -509,7 +509,12 @@ void Controller::LocomotionInput(float frameTime) {
 
 void Controller::Update() {
     if (isCharacterInLobby) return;
-    if (SphereCollider* noise = noiseCollider.get()) noise->radius = noiseRadius;
+    if (SphereCollider* noise = noiseCollider.get()) {
+        // A silent character (radius 0, as at the start) has a sphere that reaches nothing:
+        // switched off rather than given a degenerate shape.
+        noise->SetEnabled(noiseRadius > 0);
+        if (noiseRadius > 0) noise->radius = noiseRadius;
+    }
     if (!ActiveCharacter) return;
     // (Damage intake from the body-part colliders joins with the damage model.)
     if (isMultiplayerCharacter) return;

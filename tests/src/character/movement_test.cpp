@@ -176,11 +176,14 @@ TEST_F(MovementTest, DiagonalWalkIsAsFastAsStraight) {
 TEST_F(MovementTest, BystanderOnlyResizesItsNoiseSphere) {
     c->ActiveCharacter = false;
     Activate();
+    FrameFor(0.02f);
+    EXPECT_FALSE(c->noiseCollider->enabled()) << "silent: the sphere is off, not degenerate";
     c->noiseRadius = 3;
     input().PressKey(KeyCode::LeftShift);
     input().PressKey(KeyCode::W);
     FrameFor(0.2f);
     EXPECT_EQ(c->noiseCollider->radius, 3);
+    EXPECT_TRUE(c->noiseCollider->enabled());
     EXPECT_FALSE(c->isSprint);
     EXPECT_EQ(c->directionVector, Vec3(0));
     c->ActiveCharacter = true;  // the game manager switches to it
