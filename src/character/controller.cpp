@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/noise_collider.h"
 #include "engine/physics/physics.h"
+#include "src/character/body_part_collider.h"
 #include "src/character/footsteps.h"
 #include "src/character/locomotion.h"
 #include "src/character/surface.h"
@@ -167,7 +168,9 @@ void Controller::OnEnable() {
 
 void Controller::Start() {
     if (isCharacterInLobby) return;
-    // The body-part colliders join with the damage model. The wall-check object:
+    // The damage bones get their records (their contact intake joins with the damage model);
+    // then the wall-check object.
+    ManageBodyColliders(BodyParts, *this);
     if (Transform* topBody = BodyObjects.TopBody.get()) {
         GameObject* check = world().CreateObject("ColliderToCheckObjects", topBody);
         check->hideInHierarchy = true;

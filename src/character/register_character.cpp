@@ -1,6 +1,7 @@
 #include "src/character/register_character.h"
 
 #include "engine/core/type_registry.h"
+#include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
 #include "src/character/surface.h"
 #include "src/character/surface_parameters.h"
@@ -12,6 +13,7 @@ void RegisterCharacterTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<Controller>(Controller::kTypeName);
     registry.Register<Surface>(Surface::kTypeName);
+    registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName);
     RegisterSurfaceParametersLoader();
     game::RegisterGameSettingsLoader();
 }

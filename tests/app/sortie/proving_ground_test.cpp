@@ -23,6 +23,7 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "src/camera/camera_controller.h"
+#include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
 #include "src/character/surface.h"
 
@@ -158,13 +159,29 @@ TEST_F(ProvingGround, TheViewKeyEntersFirstPersonAndThenTopDown) {
 // the bone and the next one), ride on the "Character" layer out of the game's rays, and never
 // push the character's own capsule.
 TEST_F(ProvingGround, BodyPartsCarryCollidersOnTheirLimbs) {
+    character->headMultiplier = 4;
+    character->bodyMultiplier = 3;
+    character->legsMultiplier = 2;
+    character->handsMultiplier = 1.5f;
     Frames(10);
     ASSERT_EQ(character->BodyParts.size(), 11u);
     const int characterLayer = Layers::NameToLayer("Character");
-    for (const auto& part : character->BodyParts) {
+    using P = BodyPartCollider::BodyPart;
+    const std::pair<P, float> expected[11] = {{P::Body, 3},     {P::Body, 3},     {P::Head, 4},
+                                              {P::Legs, 2},     {P::Legs, 2},     {P::Legs, 2},
+                                              {P::Legs, 2},     {P::Hands, 1.5f}, {P::Hands, 1.5f},
+                                              {P::Hands, 1.5f}, {P::Hands, 1.5f}};
+    for (int i = 0; i < 11; ++i) {
+        const auto& part = character->BodyParts[i];
         ASSERT_TRUE(part);
         const GameObject& bone = part->gameObject();
         SCOPED_TRACE(bone.name());
+        const auto* record = bone.GetComponent<BodyPartCollider>();
+        ASSERT_NE(record, nullptr) << "given its damage record before the first frame";
+        EXPECT_EQ(record->Controller.get(), character);
+        EXPECT_EQ(record->bodyPart, expected[i].first);
+        EXPECT_EQ(record->damageMultiplayer, expected[i].second);
+        EXPECT_EQ(record->checkColliders, i == 0) << "bone 0 is the sensor";
         const Collider* collider = bone.GetComponent<Collider>();
         const Rigidbody* body = bone.GetComponent<Rigidbody>();
         ASSERT_NE(collider, nullptr);
@@ -173,8 +190,8 @@ TEST_F(ProvingGround, BodyPartsCarryCollidersOnTheirLimbs) {
         EXPECT_EQ(bone.layer(), characterLayer);
         // The limb runs from the bone to its first child (the head: upward from the neck joint).
         const Vec3 from = part->position();
-        const Vec3 to = part->childCount() > 0 ? part->GetChild(0)->position()
-                                               : from + Vec3(0, 0.2f, 0);
+        const Vec3 to =
+            part->childCount() > 0 ? part->GetChild(0)->position() : from + Vec3(0, 0.2f, 0);
         const Vec3 centre = collider->bounds().center;
         const Vec3 limb = to - from;
         const float t = mathx::Clamp(glm::dot(centre - from, limb) / glm::dot(limb, limb), 0, 1);

@@ -1,0 +1,57 @@
+#include "src/character/body_part_collider.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "src/character/controller.h"
+
+namespace sortie {
+
+BodyPartCollider::BodyPart BodyPartOfBone(int index) {
+    using P = BodyPartCollider::BodyPart;
+    if (index <= 1) return P::Body;
+    if (index == 2) return P::Head;
+    if (index <= 6) return P::Legs;
+    return P::Hands;
+}
+
+namespace {
+
+float MultiplierOf(const Controller& c, BodyPartCollider::BodyPart part) {
+    using P = BodyPartCollider::BodyPart;
+    switch (part) {
+        case P::Head:
+            return c.headMultiplier;
+        case P::Hands:
+            return c.handsMultiplier;
+        case P::Legs:
+            return c.legsMultiplier;
+        case P::Body:
+            return c.bodyMultiplier;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::vector<BodyPartCollider*> ManageBodyColliders(const std::vector<Ref<Transform>>& bones,
+                                                   Controller& owner) {
+    if (bones.size() != kDamageBones)
+        Log::Warning("BodyParts should list " + std::to_string(kDamageBones) + " bones; it lists " +
+                         std::to_string(bones.size()),
+                     &owner);
+    std::vector<BodyPartCollider*> made(bones.size(), nullptr);
+    for (size_t i = 0; i < bones.size() && i < kDamageBones; ++i) {
+        Transform* bone = bones[i].get();
+        if (!bone) continue;
+        auto* part = bone->gameObject().AddComponent<BodyPartCollider>();
+        part->Controller = &owner;
+        part->bodyPart = BodyPartOfBone(int(i));
+        part->damageMultiplayer = MultiplierOf(owner, part->bodyPart);
+        if (auto* body = bone->gameObject().GetComponent<Rigidbody>()) body->isKinematic = true;
+        made[i] = part;
+    }
+    if (!made.empty() && made[0]) made[0]->checkColliders = true;
+    return made;
+}
+
+}  // namespace sortie

@@ -1,0 +1,58 @@
+#pragma once
+// BodyPartCollider: sits on each damage bone of a character (or of an AI enemy) and records
+// the damaging contacts its collider sees (melee blows, fire) for the owner's per-frame
+// intake; a bullet that hits the bone reads its multiplier. The contact callbacks and the
+// intake join with the damage model; the data and the set-up are here.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace sortie {
+
+class Controller;
+
+class BodyPartCollider final : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "BodyPartCollider";
+    enum class BodyPart { Head = 0, Hands = 1, Legs = 2, Body = 3 };
+
+    Ref<Component> EnemyController;      // owner when the bone belongs to an AI enemy
+    Ref<sortie::Controller> Controller;  // owner when the bone belongs to a character
+    BodyPart bodyPart = BodyPart::Head;
+    bool checkColliders = false;  // the owner's hearing and smoke sensor (first bone only)
+    bool gettingDamage = false;   // a damaging contact was seen since the last reset
+    std::string attackType;       // "Melee" or "Fire" for the contact seen
+    float damageMultiplayer = 2;  // bullet damage factor of this bone
+    Ref<GameObject> attacking;    // root object of whatever made the contact
+    bool registerDeath = false;   // a fire kill was credited through this bone (never cleared)
+
+    template <class V>
+    void Visit(V& v) {
+        v("EnemyController", EnemyController);
+        v("Controller", Controller);
+        v("bodyPart", bodyPart);
+        v("checkColliders", checkColliders);
+        v("gettingDamage", gettingDamage);
+        v("attackType", attackType);
+        v("damageMultiplayer", damageMultiplayer);
+        v("attacking", attacking);
+        v("registerDeath", registerDeath);
+    }
+};
+
+// The body part of each of the 11 damage bones, in their fixed order: 0-1 body, 2 head,
+// 3-6 legs, 7-10 hands.
+inline constexpr int kDamageBones = 11;
+BodyPartCollider::BodyPart BodyPartOfBone(int index);
+
+// Gives a character's damage bones their colliders' records: each present bone gets a
+// BodyPartCollider owned by `owner` with the part and multiplier of its slot, and its rigid
+// body turns kinematic; bone 0's record is the sensor. A list that is not 11 long is reported
+// (a warning) and its bones are still set up by slot. Returns the records made, by slot
+// (null where a bone is missing).
+std::vector<BodyPartCollider*> ManageBodyColliders(const std::vector<Ref<Transform>>& bones,
+                                                   sortie::Controller& owner);
+
+}  // namespace sortie
