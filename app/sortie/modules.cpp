@@ -28,6 +28,7 @@
 #include "src/camera/register_camera.h"
 #include "src/character/register_character.h"
 #include "src/game/register_game.h"
+#include "src/inventory/register_inventory.h"
 
 namespace sortie {
 namespace {
@@ -40,6 +41,7 @@ void RegisterModules() {
     RegisterEngineAssets();
     RegisterCharacterTypes();
     RegisterCameraTypes();
+    RegisterInventoryTypes();
     game::RegisterGameTypes();
     RegisterSdlPlatform();
 }

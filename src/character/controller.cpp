@@ -13,6 +13,7 @@
 #include "src/character/surface.h"
 #include "src/game/action_polling.h"
 #include "src/game/helper.h"
+#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie {
 namespace {
@@ -47,6 +48,7 @@ void Controller::Awake() {
     // once the lobby, game manager and room manager exist; WeaponManager is then bound to the
     // object's inventory.
     anim = GetComponent<Animator>();
+    WeaponManager = GetComponent<InventoryManager>();
 
     if (auto view = StartingView(TypeOfCamera, CameraParameters))
         TypeOfCamera = *view;
@@ -76,6 +78,10 @@ void Controller::OnEnable() {
     StopAllRoutines();
     capsuleHeightRoutine_ = 0;
     crouchTimeOut = true;
+
+    // 2. The inventory wheel follows the project's hold or toggle mode.
+    if (auto* inventory = WeaponManager.As<InventoryManager>().get(); inventory && projectSettings)
+        inventory->pressInventoryButton = projectSettings->PressInventoryButton;
 
     // 3. Health: remembered at the first activation, restored at every later one.
     if (firstTake) {

@@ -26,6 +26,7 @@
 #include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
 #include "src/character/surface.h"
+#include "src/inventory/inventory_manager.h"
 
 namespace sortie {
 namespace {
@@ -89,6 +90,7 @@ TEST_F(ProvingGround, HoldingWWalksTheCharacterForwardOnTheFloor) {
     LogCapture log;
     Frames(132);  // past the 2-s height measurement
     ASSERT_NE(character->defaultHeight, -1) << "the hips found the floor";
+    EXPECT_TRUE(character->WeaponManager.As<InventoryManager>()) << "the inventory is bound";
     const Vec3 start = Position();
     EXPECT_NEAR(start.y, 0, 0.1f) << "the capsule stands on the floor";
     const Vec3 forward = character->transform().forward();

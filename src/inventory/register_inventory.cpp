@@ -1,0 +1,13 @@
+#include "src/inventory/register_inventory.h"
+
+#include "engine/core/type_registry.h"
+#include "src/character/controller.h"
+#include "src/inventory/inventory_manager.h"
+
+namespace sortie {
+
+void RegisterInventoryTypes() {
+    TypeRegistry::Global().Register<InventoryManager>(InventoryManager::kTypeName);
+}
+
+}  // namespace sortie
