@@ -235,7 +235,8 @@ void GlRenderer::SetFrameUniforms(GlProgram& p, const FrameInput& in, const Vec3
     SetMat4(p.Loc("uShadowMatrix"), shadowMatrix_);
     glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.0f / float(shadowSize_) : 0.0f);
     glUniform1f(p.Loc("uShadowStrength"), sun ? mathx::Clamp01(sun->shadowStrength) : 0.0f);
-    glUniform1f(p.Loc("uShadowBias"), sun ? sun->shadowBias : 0.0f);
+    // The light's bias is in metres; the map stores depth as a fraction of its range.
+    glUniform1f(p.Loc("uShadowBias"), sun ? sun->shadowBias / shadowDepthRange_ : 0.0f);
 }
 
 void GlRenderer::DrawScene(const FrameInput& in, const std::vector<Camera*>& cameras,
@@ -306,6 +307,7 @@ void GlRenderer::RenderShadowMap(const FrameInput& in, const Camera& viewer, con
     centre = Vec3(lightToWorld * Vec4(ls, 1));
     const Mat4 view = glm::inverse(mathx::TRS(centre, lightRot, Vec3(1)));
     const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, -radius * 4, radius * 4);
+    shadowDepthRange_ = radius * 8;
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     shadowMatrix_ = bias * proj * view;
     shadowsOn_ = true;

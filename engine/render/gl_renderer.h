@@ -60,6 +60,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1};  // world to shadow-map texture coordinates and depth
+    float shadowDepthRange_ = 1;  // metres of light depth that the map's 0..1 spans
     bool shadowsOn_ = false;
     int shadowMode_ = 2;                  // 1 hard, 2 soft (filtered)
     std::shared_ptr<Texture2D> softDot_;  // default particle and decal texture

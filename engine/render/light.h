@@ -16,7 +16,7 @@ public:
     float intensity = 1;                // >= 0
     LightShadows shadows = LightShadows::Soft;
     float shadowStrength = 0.8f;  // 0..1: how dark the shadow is
-    float shadowBias = 0.002f;    // depth bias in shadow-map units
+    float shadowBias = 0.04f;     // metres a surface may lie behind its own shadow-map depth
 
     template <class V>
     void Visit(V& v) {
