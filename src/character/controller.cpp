@@ -12,6 +12,7 @@
 #include "src/character/locomotion.h"
 #include "src/character/surface.h"
 #include "src/game/action_polling.h"
+#include "src/game/game_manager.h"
 #include "src/game/helper.h"
 #include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
@@ -49,6 +50,8 @@ void Controller::Awake() {
     // object's inventory.
     anim = GetComponent<Animator>();
     WeaponManager = GetComponent<InventoryManager>();
+    // A single-player level's characters take the game manager's UI.
+    if (!UIManager) UIManager = FindGameUIManager(world());
 
     if (auto view = StartingView(TypeOfCamera, CameraParameters))
         TypeOfCamera = *view;

@@ -6,10 +6,12 @@
 namespace sortie {
 
 void GameManager::Awake() {
-    CreateUI();
+    if (!uiTried_) CreateUI();
 }
 
 bool GameManager::CreateUI() {
+    uiTried_ = true;
+    if (CurrentUIManager) return true;  // made already, for a character that woke first
     GameObject* instance =
         UIManager && UIManager->root ? world().Instantiate(*UIManager->root) : nullptr;
     sortie::UIManager* ui =
@@ -28,7 +30,11 @@ bool GameManager::CreateUI() {
 
 Ref<UIManager> FindGameUIManager(World& world) {
     GameManager* manager = world.FindObjectOfType<GameManager>();
-    return manager ? manager->CurrentUIManager : Ref<UIManager>();
+    if (!manager) return {};
+    // Objects of one scene wake in file order: a character may wake before its manager, and
+    // then the manager makes its UI now rather than leave the character without one.
+    if (!manager->uiTried()) manager->CreateUI();
+    return manager->CurrentUIManager;
 }
 
 }  // namespace sortie

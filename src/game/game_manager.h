@@ -71,6 +71,10 @@ public:
     // Instantiates the UI template into CurrentUIManager and prepares its groups; false
     // (with the error) when there is no template or it has no UIManager.
     bool CreateUI();
+    bool uiTried() const { return uiTried_; }  // CreateUI ran (made the UI or reported why not)
+
+private:
+    bool uiTried_ = false;
 };
 
 // The UI of the scene's game manager (active ones only), or empty: a character created in a

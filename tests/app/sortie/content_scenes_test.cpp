@@ -82,9 +82,10 @@ TEST(ContentAssets, EveryAuthoredAssetLoads) {
     for (const Folder& f : folders) {
         const auto dir = std::filesystem::path(SORTIE_SOURCE_DIR) / "content" / f.path;
         if (!std::filesystem::is_directory(dir)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
             if (entry.path().extension() != ".json") continue;
-            const std::string path = std::string(f.path) + "/" + entry.path().filename().string();
+            const std::string path = std::string(f.path) + "/" +
+                                     std::filesystem::relative(entry.path(), dir).generic_string();
             LogCapture log;
             EXPECT_NE(AssetDatabase::Global().Load(f.type, path), nullptr) << path;
             EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0)

@@ -78,6 +78,22 @@ TEST_F(GameManagerUi, WithoutATemplateReportsAndCharactersFindNoUi) {
     EXPECT_FALSE(manager->CurrentUIManager);
     EXPECT_EQ(log.Count(LogLevel::Error, "UI Manager was not be loaded."), 1);
     EXPECT_FALSE(FindGameUIManager(world));
+    EXPECT_EQ(log.Count(LogLevel::Error, "UI Manager was not be loaded."), 1) << "said once";
+}
+
+// Objects of a scene wake in file order: a character that wakes before the manager still
+// finds the UI, and the manager makes it only once.
+TEST_F(GameManagerUi, ACharacterWakingFirstStillFindsTheUi) {
+    world.BeginActivationBatch();
+    GameObject* go = world.CreateObject("Game Manager");
+    auto* manager = go->AddComponent<GameManager>();
+    manager->UIManager = UiTemplate();
+    ASSERT_FALSE(manager->CurrentUIManager) << "not awake yet";
+    Ref<UIManager> found = FindGameUIManager(world);
+    ASSERT_TRUE(found);
+    world.EndActivationBatch();  // the manager's own creation
+    EXPECT_EQ(manager->CurrentUIManager.get(), found.get());
+    EXPECT_EQ(world.FindObjectsOfType<UIManager>().size(), 1u);
 }
 
 TEST_F(GameManagerUi, NoManagerNoUi) {
