@@ -66,8 +66,8 @@ InputScriptEvent ParseEntry(const Json& e, const EntryReader& r) {
         r.Fail("\"frame\" expects an integer >= 0");
     ev.frame = frame->get<int64_t>();
 
-    static const char* kActions[] = {"press",  "release", "tap",  "axis",  "mouse",
-                                     "scroll", "touch",   "text", "click", "ui"};
+    static const char* kActions[] = {"press", "release", "tap",   "axis", "mouse",  "scroll",
+                                     "touch", "text",    "click", "ui",   "gamepad"};
     const char* action = nullptr;
     for (const char* a : kActions)
         if (e.contains(a)) {
@@ -77,7 +77,9 @@ InputScriptEvent ParseEntry(const Json& e, const EntryReader& r) {
             action = a;
         }
     if (!action)
-        r.Fail("no action (press, release, tap, axis, mouse, scroll, touch, text, click, ui)");
+        r.Fail(
+            "no action (press, release, tap, axis, mouse, scroll, touch, text, click, ui, "
+            "gamepad)");
     const std::string_view act = action;
     const Json& v = e[action];
 
@@ -123,6 +125,27 @@ InputScriptEvent ParseEntry(const Json& e, const EntryReader& r) {
                                 ev.phase == TouchPhase::Ended;
         if (needsPoint || v.contains("x") || v.contains("y"))
             ev.position = {r.Number(v, "x"), r.Number(v, "y")};
+    } else if (act == "gamepad") {
+        r.OnlyKeys(e, {"frame", "gamepad"});
+        ev.kind = Kind::GamepadAxis;
+        if (!v.is_object()) r.Fail("\"gamepad\" expects {\"axis\": .., \"value\": ..}");
+        r.OnlyKeys(v, {"axis", "value", "joystick"});
+        auto axis = v.find("axis");
+        if (axis == v.end() || !axis->is_number_integer() || axis->get<int>() < 0 ||
+            axis->get<int>() >= kMaxJoystickAxes)
+            r.Fail("gamepad \"axis\" expects an integer 0.." +
+                   std::to_string(kMaxJoystickAxes - 1));
+        ev.gamepadAxis = axis->get<int>();
+        const float value = r.Number(v, "value");
+        if (!(value >= -1 && value <= 1)) r.Fail("gamepad \"value\" must lie in -1..1");
+        ev.value = value;
+        if (auto joystick = v.find("joystick"); joystick != v.end()) {
+            if (!joystick->is_number_integer() || joystick->get<int>() < 1 ||
+                joystick->get<int>() > kMaxJoysticks)
+                r.Fail("gamepad \"joystick\" expects an integer 1.." +
+                       std::to_string(kMaxJoysticks));
+            ev.joystick = joystick->get<int>();
+        }
     } else if (act == "text") {
         r.OnlyKeys(e, {"frame", "text"});
         ev.kind = Kind::Text;
@@ -221,6 +244,9 @@ void InputScript::Apply(const InputScriptEvent& ev, InputSystem& input) {
             break;
         case Kind::Text:
             input.AddText(ev.name);
+            break;
+        case Kind::GamepadAxis:
+            input.SetJoystickAxis(ev.joystick, ev.gamepadAxis, ev.value.value_or(0));
             break;
         case Kind::Ui:
             if (!input.onScriptedUiAction)

@@ -13,6 +13,9 @@
 //                                                      bottom-left); the motion feeds the mouse
 //                                                      axes
 //     {"frame": 7, "scroll": 1},                wheel ticks up (or [x, y])
+//     {"frame": 8, "gamepad": {"axis": 1, "value": 0.8}},  a gamepad axis (numbering in
+//                                                      input_system.h) reads 0.8 (-1..1) until
+//                                                      set again; "joystick": 1..4, default 1
 //     {"frame": 30, "touch": {"id": 0, "phase": "Began", "x": 100, "y": 200}},
 //                                                phases Began, Moved, Ended (need x and y),
 //                                                Canceled, Stationary (no-op)
@@ -38,13 +41,15 @@ namespace sortie {
 class InputSystem;
 
 struct InputScriptEvent {
-    enum class Kind { Press, Release, Tap, Axis, Mouse, Scroll, Touch, Text, Ui };
+    enum class Kind { Press, Release, Tap, Axis, Mouse, Scroll, Touch, Text, Ui, GamepadAxis };
     int64_t frame = 0;  // >= 0
     Kind kind = Kind::Press;
     KeyCode key = KeyCode::None;           // Press, Release, Tap
     std::string name;                      // Axis: axis name; Text: the text; Ui: the element path
     std::string action;                    // Ui: the action kind ("click")
-    std::optional<float> value;            // Axis: the value, nullopt to clear
+    std::optional<float> value;            // Axis: the value, nullopt to clear; GamepadAxis
+    int joystick = 1;                      // GamepadAxis: 1..4
+    int gamepadAxis = 0;                   // GamepadAxis: 0..18
     Vec2 position{0, 0};                   // Mouse, Touch: pixels; Scroll: ticks
     int fingerId = 0;                      // Touch, >= 0
     TouchPhase phase = TouchPhase::Began;  // Touch

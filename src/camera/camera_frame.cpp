@@ -12,6 +12,7 @@
 #include "src/camera/camera_culling.h"
 #include "src/camera/camera_points.h"
 #include "src/camera/camera_switch.h"
+#include "src/game/virtual_stick.h"
 
 namespace sortie {
 
@@ -174,6 +175,14 @@ void CameraController::LookInput(bool topDown) {
             delta = {Input::GetAxis("Mouse X") * CurrentSensitivityX,
                      Input::GetAxis("Mouse Y") * CurrentSensitivityY};
         }
+    } else {
+        const bool locked = topDown && Controller->CameraParameters.LockCamera;
+        const auto& s = Controller->projectSettings;
+        TPmouseDelta = CameraTouchInput(world(), Controller->UIManager.As<UIManager>().get(),
+                                        s ? s->StickRange : 0, locked, false,
+                                        {touchId, MobileTouchjPointA, MobileTouchjPointB,
+                                         MobileMoveStickDirection, useCameraJoystic});
+        if (locked) GamePadAxis = MobileMoveStickDirection;
     }
     AddLook(delta + TPmouseDelta, topDown);
 }

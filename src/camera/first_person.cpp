@@ -8,6 +8,7 @@
 #include "src/camera/body_alignment.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/rig_queries.h"
+#include "src/game/virtual_stick.h"
 
 namespace sortie {
 
@@ -76,6 +77,12 @@ void CameraController::FpCameraRotation(float dt) {
         } else {
             raw = {Input::GetAxisRaw("Mouse X") * 0.5f, Input::GetAxisRaw("Mouse Y") * 0.5f};
         }
+    } else if (!LookPaused()) {
+        const auto& s = c.projectSettings;
+        raw = CameraTouchInput(world(), c.UIManager.As<UIManager>().get(), s ? s->StickRange : 0,
+                               false, true,
+                               {touchId, MobileTouchjPointA, MobileTouchjPointB,
+                                MobileMoveStickDirection, useCameraJoystic});
     }
     FpRotate(raw);
 

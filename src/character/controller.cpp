@@ -14,12 +14,57 @@
 #include "src/game/action_polling.h"
 #include "src/game/game_manager.h"
 #include "src/game/helper.h"
+#include "src/game/onscreen_controls.h"
+#include "src/game/virtual_stick.h"
 #include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie {
 namespace {
 
 constexpr float kRayLength = 100;
+
+// The characters that take their UI from `ui`.
+std::vector<Controller*> CharactersOf(World& world, const Ref<Component>& ui) {
+    std::vector<Controller*> out;
+    for (Controller* c : world.FindObjectsOfType<Controller>())
+        if (c->UIManager.get() == ui.get() && !c->isMultiplayerCharacter) out.push_back(c);
+    return out;
+}
+
+// The on-screen controls are built once per UI manager and shared by every character that
+// uses it, so each touch acts on the character of that UI that is active at the time, not on
+// the one that built them (which may have been switched away from, or be gone).
+OnScreenActions CharacterActions(World& w, const Ref<Component>& ui, bool hasCharacterSync) {
+    World* world = &w;  // the controls live in this world, so it outlives them
+    auto active = [world, ui]() -> Controller* {
+        for (Controller* c : CharactersOf(*world, ui))
+            if (c->ActiveCharacter && c->isActiveAndEnabled()) return c;
+        return nullptr;
+    };
+    OnScreenActions a;
+    a.jump = [active] {
+        if (Controller* c = active()) c->Jump();
+    };
+    a.sprint = [world, ui, active](bool on, const std::string& type) {
+        // A finger lifting may end a hold that began on another character.
+        if (type == "press" && !on)
+            for (Controller* c : CharactersOf(*world, ui)) c->onScreenSprintHeld = false;
+        Controller* c = active();
+        if (!c) return;
+        if (type == "press") c->onScreenSprintHeld = on;
+        c->Sprint(on, type);
+    };
+    a.crouch = [active](bool on, const std::string& type) {
+        if (Controller* c = active()) c->Crouch(on, type);
+    };
+    a.changeCameraType = [active] {
+        if (Controller* c = active()) c->ChangeCameraType();
+    };
+    // The inventory's controls join with the inventory; the game manager has no pause or
+    // character switch yet.
+    a.hasCharacterSync = hasCharacterSync;
+    return a;
+}
 
 }  // namespace
 
@@ -89,6 +134,7 @@ void Controller::OnEnable() {
     // 3. Health: remembered at the first activation, restored at every later one.
     if (firstTake) {
         healthPercent = PlayerHealth;
+        BuildTouchControls();
         firstTake = false;
     } else {
         PlayerHealth = healthPercent;
@@ -173,6 +219,15 @@ void Controller::OnEnable() {
                                            middleAngleX + CameraParameters.fpXLimitMax);
         gameObject().SetTag("Player");
     }
+}
+
+void Controller::BuildTouchControls() {
+    auto* ui = UIManager.As<sortie::UIManager>().get();
+    if (!ui || !projectSettings || !UsesOnScreenControls(projectSettings.get()) ||
+        ui->UIButtonsMainObject)
+        return;
+    BuildOnScreenControls(*ui, *projectSettings,
+                          CharacterActions(world(), UIManager, static_cast<bool>(CharacterSync)));
 }
 
 void Controller::Start() {
@@ -388,7 +443,10 @@ void Controller::PollSprintAndCrouch() {
     game::BindingView b{_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes, hasAxisButtonPressed};
 
     if (s.PressSprintButton) {
-        Sprint(game::ActionHeld(s, b, game::Actions::Sprint), "press");
+        // The on-screen sprint control held down counts as the key held.
+        const bool onScreen =
+            onScreenSprintHeld && s.ButtonsActivityStatuses[size_t(game::Actions::Sprint.status)];
+        Sprint(game::ActionHeld(s, b, game::Actions::Sprint) || onScreen, "press");
     } else if (game::ActionPressed(s, b, game::Actions::Sprint)) {
         Sprint(true, "click");
     }
@@ -442,6 +500,18 @@ void Controller::ReadMovementKeys() {
     }
 }
 
+void Controller::RunMovementStick() {
+    auto* ui = UIManager.As<sortie::UIManager>().get();
+    const int range = projectSettings ? projectSettings->StickRange : 0;
+    if (MobileJoystick(StickKind::Controller, CurrentStickFrame(world()),
+                       ui ? ui->moveStick.get() : nullptr,
+                       ui ? ui->moveStickOutline.get() : nullptr, touchId, range,
+                       MobileTouchjPointA, MobileTouchjPointB, MobileMoveStickDirection)) {
+        if (!GetAnimBool("Move")) SetAnimBool("MoveButtonHasPressed", true);
+        hasMoveButtonPressed = true;
+    }
+}
+
 void Controller::LocomotionInput(float frameTime) {
     directionVector = vec3::zero;
     Animator* a = anim.get();
@@ -461,6 +531,7 @@ void Controller::LocomotionInput(float frameTime) {
         const float gamepadY = axis(_gamepadAxes[game::AxisSlots::MoveForward]);
         if (touchScreen) {
             // The on-screen stick sets hasMoveButtonPressed and "MoveButtonHasPressed" itself.
+            RunMovementStick();
             directionVector = {MobileMoveStickDirection.x, 0, MobileMoveStickDirection.y};
         } else if (std::abs(gamepadX) > 0.1f || std::abs(gamepadY) > 0.1f) {
             if (!GetAnimBool("Move")) SetAnimBool("MoveButtonHasPressed", true);

@@ -5,7 +5,8 @@
 //
 // Built so far: the data model; creation, activation and first-frame set-up; the per-frame
 // sequence with sprint and crouch, the change of view, movement input, the body alignment, the
-// move step, jump, fall and landing; root motion; the footstep. The camera rig is reached
+// move step, jump, fall and landing; root motion; the footstep; the on-screen controls and
+// movement stick of touch screens. The camera rig is reached
 // through CameraRigLink. Steps that belong to the damage model, the inventory and the game
 // managers are marked where they join.
 #include <array>
@@ -209,6 +210,9 @@ public:
     Vec2 MobileMoveStickDirection{0};
     Vec2 MobileTouchjPointA{0};
     Vec2 MobileTouchjPointB{0};
+    // A finger holds the on-screen sprint control down (hold mode): the sprint poll counts it
+    // as the sprint key held, so the sprint lasts until the finger lifts.
+    bool onScreenSprintHeld = false;
     RaycastHit HeightInfo;
     bool isCharacterInLobby = false;
 
@@ -341,6 +345,12 @@ private:
     float GetAnimFloat(std::string_view name) const;
     // Reads the keys of the four movement slots into directionVector (Part of LocomotionInput).
     void ReadMovementKeys();
+    // One frame of the on-screen movement stick into MobileMoveStickDirection; a deflected
+    // stick sets hasMoveButtonPressed and "MoveButtonHasPressed" (unless "Move" is set).
+    void RunMovementStick();
+    // Activation, first time: the on-screen controls of a touch screen (or mobileDebug), when
+    // the UI manager has none yet.
+    void BuildTouchControls();
     bool GetAnimBool(std::string_view name) const;
     void StartCrouchLock();
     void StartCapsuleHeightChange();

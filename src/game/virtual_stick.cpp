@@ -29,6 +29,17 @@ bool Ended(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
 }
 
+// Frees `touchId` when its finger is not on the screen. A finger's end is seen only by a
+// frame that runs the stick or the look; one that lifted while they were not run (the game
+// paused) would otherwise keep the stick and its direction, and the character walking.
+bool ReleaseIfGone(std::span<const Touch> touches, int& touchId) {
+    if (touchId == -1) return false;
+    for (const Touch& touch : touches)
+        if (touch.fingerId == touchId) return false;
+    touchId = -1;
+    return true;
+}
+
 }  // namespace
 
 void PlaceAtScreenPoint(GameObject& element, Vec2 point) {
@@ -48,6 +59,10 @@ void PlaceAtScreenPoint(GameObject& element, Vec2 point) {
 
 bool MobileJoystick(StickKind kind, const StickFrame& frame, GameObject* stick, GameObject* outline,
                     int& touchId, int stickRange, Vec2& pointA, Vec2& pointB, Vec2& direction) {
+    if (ReleaseIfGone(frame.touches, touchId)) {
+        direction = Vec2(0);
+        Show(stick, outline, false);
+    }
     if (frame.touches.empty()) {
         Show(stick, outline, false);
         return false;
@@ -81,6 +96,8 @@ bool MobileJoystick(StickKind kind, const StickFrame& frame, GameObject* stick, 
                 direction = Vec2(0);
             }
             if (stick) PlaceAtScreenPoint(*stick, pointA + offset);
+        } else if (direction != Vec2(0)) {
+            deflected = true;  // outside the area the last direction stands
         }
         if (Ended(touch.phase)) {
             touchId = -1;
@@ -103,6 +120,7 @@ StickFrame CurrentStickFrame(World& world) {
 
 Vec2 TouchLook(std::span<const Touch> touches, Vec2 screenSize, int& touchId, bool firstPerson) {
     const int halfWidth = static_cast<int>(screenSize.x) / 2;
+    ReleaseIfGone(touches, touchId);
     Vec2 delta{0};
     for (const Touch& touch : touches) {
         const bool right = touch.position.x > halfWidth;
@@ -116,6 +134,23 @@ Vec2 TouchLook(std::span<const Touch> touches, Vec2 screenSize, int& touchId, bo
         }
     }
     return delta;
+}
+
+Vec2 CameraTouchInput(World& world, UIManager* ui, int stickRange, bool lockedTopDown,
+                      bool firstPerson, const CameraTouchFields& f) {
+    GameObject* stick = ui ? ui->cameraStick.get() : nullptr;
+    GameObject* outline = ui ? ui->cameraStickOutline.get() : nullptr;
+    const StickFrame frame = CurrentStickFrame(world);
+    if (!lockedTopDown) {
+        Show(stick, outline, false);
+        return TouchLook(frame.touches, frame.screenSize, f.touchId, firstPerson);
+    }
+    if (MobileJoystick(StickKind::Camera, frame, stick, outline, f.touchId, stickRange, f.pointA,
+                       f.pointB, f.stickDirection))
+        f.useJoystic = true;
+    else if (f.touchId == -1)
+        f.useJoystic = false;
+    return Vec2(0);
 }
 
 }  // namespace sortie

@@ -87,6 +87,25 @@ TEST_F(InputScripted, MouseMovesAndTouchesFollowTheScript) {
     EXPECT_EQ(Input::mouseScrollDelta(), Vec2(0, -1));
 }
 
+// A scripted stick reaches the named gamepad axes the way a device's does: through the axis
+// table's joystick entries, on its own joystick or on "any".
+TEST_F(InputScripted, GamepadAxesMoveLikeAStick) {
+    input.SetScript(Make(R"({"frames": [
+        {"frame": 1, "gamepad": {"axis": 1, "value": 0.8}},
+        {"frame": 1, "gamepad": {"axis": 0, "value": -0.5, "joystick": 2}},
+        {"frame": 3, "gamepad": {"axis": 1, "value": 0}}
+    ]})"));
+    std::vector<float> vertical;
+    for (int f = 0; f < 4; ++f) {
+        Frame();
+        vertical.push_back(Input::GetAxisRaw("Gamepad Vertical"));
+    }
+    EXPECT_EQ(vertical, std::vector<float>({0, 0.8f, 0.8f, 0}));
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Gamepad Horizontal"), -0.5f);
+    EXPECT_FLOAT_EQ(input.JoystickAxis(2, 0), -0.5f);
+    EXPECT_FLOAT_EQ(input.JoystickAxis(1, 0), 0);
+}
+
 TEST_F(InputScripted, UiActionsGoToTheHookOnTheirFrame) {
     std::vector<std::string> calls;
     input.onScriptedUiAction = [&](std::string_view kind, std::string_view path) {
@@ -152,6 +171,13 @@ TEST(InputScriptErrors, BadScriptsNameTheEntryAndTheFault) {
         {R"({"frames": [{"frame": 1, "touch": {"id": 0, "phase": "Began"}}]})", "\"x\""},
         {R"({"frames": [{"frame": 1, "click": ""}]})", "\"click\""},
         {R"({"frames": [{"frame": 1, "scroll": "up"}]})", "\"scroll\""},
+        {R"({"frames": [{"frame": 1, "gamepad": {"axis": 19, "value": 1}}]})", "\"axis\""},
+        {R"({"frames": [{"frame": 1, "gamepad": {"axis": 1, "value": 1.5}}]})", "-1..1"},
+        {R"({"frames": [{"frame": 1, "gamepad": {"axis": 1}}]})", "\"value\""},
+        {R"({"frames": [{"frame": 1, "gamepad": {"axis": 1, "value": 1, "joystick": 5}}]})",
+         "\"joystick\""},
+        {R"({"frames": [{"frame": 1, "gamepad": {"axis": 1, "value": 1, "pad": 1}}]})",
+         "unknown field \"pad\""},
     };
     for (const auto& [text, expected] : cases) {
         try {

@@ -12,33 +12,10 @@
 #include "engine/ui/ui_test_hook.h"
 #include "src/game/game_manager.h"
 #include "src/game/register_game.h"
+#include "tests/src/game/onscreen_templates.h"
 
 namespace sortie {
 namespace {
-
-const char* const kSlotNames[kOnScreenControlSlots] = {
-    "Aim",   "Reload",    "View",   "AttackMode", "Drop",     "Attack", "Sprint",  "Crouch", "Jump",
-    "Pause", "Inventory", "PickUp", "Switch",     "Previous", "Next",   "Outline", "Knob"};
-
-// One template per slot: a 100 x 100 button with an image, on a grid of the canvas.
-std::vector<std::shared_ptr<Prefab>> Templates(const std::shared_ptr<ui::Sprite>& sprite) {
-    std::vector<std::shared_ptr<Prefab>> out;
-    for (int i = 0; i < kOnScreenControlSlots; ++i) {
-        auto prefab = std::make_shared<Prefab>();
-        WorldConfig config;
-        config.dormant = true;
-        prefab->holder = std::make_unique<World>(config);
-        GameObject* go = prefab->holder->CreateObject(kSlotNames[i]);
-        auto* rect = go->AddComponent<ui::RectTransform>();
-        rect->anchoredPosition = {-800.0f + 150.0f * (i % 10), 300.0f - 200.0f * (i / 10)};
-        rect->sizeDelta = {100, 100};
-        go->AddComponent<ui::Image>()->sprite = sprite;
-        go->AddComponent<ui::Button>();
-        prefab->root = go;
-        out.push_back(prefab);
-    }
-    return out;
-}
 
 // What the controls called, in order.
 struct Calls {
@@ -67,7 +44,7 @@ protected:
         world.MakeCurrent();
         uiSystem().SetScreenSize({1920, 1080});
         sprite = ui::Sprite::FromTexture(ui::PlaceholderTexture());
-        settings.uiButtons = Templates(sprite);
+        settings.uiButtons = test::OnScreenTemplates(sprite);
         manager = world.CreateObject("UI")->AddComponent<UIManager>();
     }
     ui::UiSystem& uiSystem() { return world.System<ui::UiSystem>(); }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register_ui.h"
@@ -114,6 +115,48 @@ TEST_F(VirtualStick, KeepsItsFinger) {
     EXPECT_EQ(touchId, 1);
 }
 
+// Pushing the stick up drags the finger out of the lower half; the stick keeps its direction
+// there, and so must still report the deflection that the character's walking flags follow.
+TEST_F(VirtualStick, AFingerOutsideTheAreaStillDeflects) {
+    Run({At(0, {300, 480}, TouchPhase::Began)});
+    EXPECT_TRUE(Run({At(0, {300, 530}, TouchPhase::Moved)}));
+    EXPECT_TRUE(Run({At(0, {300, 640}, TouchPhase::Moved)})) << "above the half line";
+    EXPECT_NEAR(direction.y, 50.0f / 120.0f, 1e-5);
+    EXPECT_TRUE(Run({At(0, {300, 640}, TouchPhase::Stationary)}));
+    Run({At(0, {300, 640}, TouchPhase::Ended)});
+    EXPECT_EQ(direction, Vec2(0));
+    EXPECT_FALSE(Run({})) << "released";
+    // A finger that landed and never moved is not deflected, wherever it goes.
+    Run({At(1, {300, 480}, TouchPhase::Began)});
+    EXPECT_FALSE(Run({At(1, {300, 700}, TouchPhase::Moved)}));
+}
+
+// A finger whose end no frame saw (it lifted while the game was paused and the stick was
+// not run) neither keeps the stick nor its direction, nor the look.
+TEST_F(VirtualStick, AFingerThatIsGoneReleasesTheStickAndTheLook) {
+    Run({At(0, {300, 200}, TouchPhase::Began)});
+    Run({At(0, {360, 200}, TouchPhase::Moved)});
+    ASSERT_NEAR(direction.x, 0.5f, 1e-5);
+    EXPECT_FALSE(Run({}));
+    EXPECT_EQ(touchId, -1);
+    EXPECT_EQ(direction, Vec2(0));
+    // Another finger down, the owner gone: the new one may take the stick.
+    Run({At(0, {300, 200}, TouchPhase::Began)});
+    Run({At(0, {360, 200}, TouchPhase::Moved)});
+    Run({At(1, {1500, 900}, TouchPhase::Began)});  // elsewhere: the stick is hidden
+    EXPECT_EQ(touchId, -1);
+    EXPECT_EQ(direction, Vec2(0));
+    EXPECT_FALSE(knob->activeSelf());
+    Run({At(1, {1500, 900}, TouchPhase::Stationary), At(2, {200, 100}, TouchPhase::Began)});
+    EXPECT_EQ(touchId, 2);
+
+    int look = -1;
+    TouchLook(std::vector{At(2, {1500, 500}, TouchPhase::Began)}, kScreen, look, false);
+    ASSERT_EQ(look, 2);
+    TouchLook(std::vector{At(0, {1600, 500}, TouchPhase::Began)}, kScreen, look, false);
+    EXPECT_EQ(look, 0) << "the look is free again for the next finger";
+}
+
 TEST_F(VirtualStick, ActivationAreas) {
     struct Case {
         StickKind kind;
@@ -167,6 +210,51 @@ TEST_F(VirtualStick, NoTouchesHideTheStick) {
     Run({});
     EXPECT_FALSE(knob->activeSelf());
     EXPECT_FALSE(outline->activeSelf());
+}
+
+// The camera rig's touch input: the camera stick in the locked top-down view, the touch look
+// (with the camera stick hidden) in the others, on the touches of the world's input.
+TEST_F(VirtualStick, CameraTouchInputPicksTheStickOrTheLook) {
+    InputSystem& input = world.System<InputSystem>();
+    input.SetScreenSize(1920, 1080);
+    auto* manager = world.CreateObject("UI")->AddComponent<UIManager>();
+    manager->cameraStick = knob;
+    manager->cameraStickOutline = outline;
+    bool useJoystic = false;
+    const CameraTouchFields fields{touchId, pointA, pointB, direction, useJoystic};
+    auto frame = [&](bool locked, bool firstPerson = false) {
+        world.Frame(0.02f);
+        return CameraTouchInput(world, manager, range, locked, firstPerson, fields);
+    };
+
+    input.TouchDown(0, {1500, 200});
+    EXPECT_EQ(frame(true), Vec2(0));
+    EXPECT_EQ(touchId, 0);
+    EXPECT_TRUE(knob->activeSelf());
+    input.TouchMove(0, {1560, 200});
+    EXPECT_EQ(frame(true), Vec2(0)) << "the locked view does not turn";
+    EXPECT_NEAR(direction.x, 0.5f, 1e-5);
+    EXPECT_TRUE(useJoystic);
+    input.TouchUp(0, {1560, 200});
+    frame(true);
+    EXPECT_EQ(touchId, -1);
+    EXPECT_EQ(direction, Vec2(0));
+    frame(true);
+    EXPECT_FALSE(useJoystic) << "cleared once the stick is free";
+
+    knob->SetActive(true);
+    outline->SetActive(true);
+    input.TouchDown(1, {1500, 600});
+    frame(false);
+    input.TouchMove(1, {1530, 620});
+    const Vec2 look = frame(false);
+    EXPECT_NEAR(look.x, 3, 1e-4);
+    EXPECT_NEAR(look.y, 2, 1e-4);
+    EXPECT_FALSE(knob->activeSelf()) << "the camera stick is hidden outside the locked view";
+    EXPECT_FALSE(outline->activeSelf());
+    input.TouchMove(1, {1605, 620});
+    EXPECT_NEAR(frame(false, true).x, 1, 1e-4) << "first person divides by 75";
+    EXPECT_FALSE(useJoystic);
 }
 
 TEST(TouchLook, RightHalfFingerLooks) {
