@@ -225,6 +225,15 @@ private:
     sortie::Camera* MainCameraComponent() const;
     void HeadLayer(bool show);
     float FloorUnderHips() const;
+    // Third person: when something stands between the head and the camera as the offsets
+    // place it, the camera is held in front of it (its near plane clear of it) until the
+    // occlusion easing has brought the placed spot in front too. The occlusion test keeps
+    // working on the placed spot.
+    void KeepCameraInFrontOfObstacles();
+    // Where the occlusion test looks for the camera: the placed spot while the camera is held.
+    Vec3 OcclusionTestPosition() const;
+    bool cameraHeldInFront_ = false;  // this frame's camera sits nearer the head than placed
+    Vec3 placedRigLocalPosition_{0};  // the rig's local position as the offsets place it, m
 };
 
 }  // namespace sortie

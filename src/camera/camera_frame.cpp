@@ -193,6 +193,8 @@ void CameraController::LateUpdate() {
     const float dt = world().time().deltaTime;
     bobTime += dt;
     const CameraType view = c.TypeOfCamera;
+    // Holding the camera in front of an obstacle belongs to the third-person placement.
+    if (view != CameraType::ThirdPerson) cameraHeldInFront_ = false;
     if (view == CameraType::FirstPerson) {
         if (CameraPosition) FpCameraRotation(dt);
         return;

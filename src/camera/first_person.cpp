@@ -92,7 +92,11 @@ void CameraController::FpCameraRotation(float dt) {
     Transform& rig = transform();
     const Vec3 anchorAngles = anchor->eulerAngles();
     if (!setCameraType) {
-        _mouseAbsolute.x = c.isCrouch ? -17 : 17;
+        // The view enters along the character's facing. The base orientation is the upper
+        // body's as the animation posed it, which may be twisted against the legs (the
+        // standing and crouching stances twist opposite ways), so the yaw that undoes the
+        // twist is measured rather than assumed.
+        _mouseAbsolute.x = mathx::DeltaAngle(targetDirection.y, c.transform().eulerAngles().y);
         rig.SetLocalPosition(mathx::Lerp(rig.localPosition(), vec3::zero, 0.8f));
         pivot->SetRotation(mathx::Slerp(pivot->rotation(), desiredRotation, 0.5f));
         UpperBodyFollowsPivot();

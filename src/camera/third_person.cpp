@@ -22,7 +22,7 @@ void CameraController::tpCheckIfOccluded() {
     if (!cam || !head) return;
     const Transform& rig = transform();
     const Vec3 from = head->position();
-    const Vec3 at = rig.position();
+    const Vec3 at = OcclusionTestPosition();
 
     if (CharacterHelper::CheckCameraPoints(from, at, disabledObjects, rig, *cam) > -1) {
         desiredDistance = std::min(desiredDistance + 0.2f, 4.5f);
@@ -79,8 +79,10 @@ void CameraController::tpUpdatePosition(float dt) {
     _position.z = mathx::SmoothDamp(_position.z, desiredCameraPosition.z, velZ, p.tpSmoothX, dt);
 
     const Vec3 rigTarget{CurrentOffsetX, CurrentOffsetY, CurrentDistance};
+    const Vec3 placed = cameraHeldInFront_ ? placedRigLocalPosition_ : rig.localPosition();
     if (setCameraType) {
         pivot->SetPosition(_position);
+        placedRigLocalPosition_ = rigTarget;
         rig.SetLocalPosition(rigTarget);
         const Vec3 character = Controller->transform().position();
         const bool followHead = Controller->CameraFollowCharacter || Controller->headHeight == -1 ||
@@ -92,12 +94,14 @@ void CameraController::tpUpdatePosition(float dt) {
         }
     } else {
         pivot->SetPosition(mathx::Lerp(pivot->position(), _position, 0.5f));
-        rig.SetLocalPosition(mathx::Lerp(rig.localPosition(), rigTarget, 0.5f));
+        placedRigLocalPosition_ = mathx::Lerp(placed, rigTarget, 0.5f);
+        rig.SetLocalPosition(placedRigLocalPosition_);
         if (Within(pivot->position(), _position, 0.1f) &&
-            Within(rig.localPosition(), rigTarget, 0.01f))
+            Within(placedRigLocalPosition_, rigTarget, 0.01f))
             setCameraType = true;
         if (canViewTarget && head) pivot->LookAt(*head);
     }
+    KeepCameraInFrontOfObstacles();
 
     // The aim point: ahead of the character, opposite the camera across the head, 5 degrees
     // to the side of the exact view direction.
@@ -112,6 +116,35 @@ void CameraController::tpUpdatePosition(float dt) {
         aim->SetPosition({at.x, height, at.z});
     }
     bodyLookAtPosition = desiredBodyLookAtPosition;
+}
+
+Vec3 CameraController::OcclusionTestPosition() const {
+    if (cameraHeldInFront_ && MainCamera)
+        return MainCamera->TransformPoint(placedRigLocalPosition_);
+    return transform().position();
+}
+
+void CameraController::KeepCameraInFrontOfObstacles() {
+    cameraHeldInFront_ = false;
+    const sortie::Camera* cam = MainCameraComponent();
+    const Transform* head = Controller ? Controller->BodyObjects.Head.get() : nullptr;
+    if (!cam || !head) return;
+    const Vec3 from = head->position();
+    const Vec3 to = transform().position();
+    const float length = glm::length(to - from);
+    if (!(length > 1e-4f)) return;
+    const Vec3 direction = (to - from) / length;
+    // The near plane's corners lie this far from the camera; a sphere of that radius swept
+    // from the head stops where the near plane would first reach into an obstacle.
+    const float t = std::tan(cam->fieldOfView * 0.5f * mathx::kDeg2Rad);
+    const float a = cam->aspect();
+    const float reach = cam->nearClipPlane * std::sqrt(1 + t * t * (1 + a * a));
+    RaycastHit hit;
+    if (!(reach > 0) || !Physics::SphereCast(from, reach, direction, hit, length,
+                                             Helper::layerMask(), QueryTriggerInteraction::Ignore))
+        return;
+    transform().SetPosition(from + direction * hit.distance);
+    cameraHeldInFront_ = true;
 }
 
 }  // namespace sortie

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/anim/animator.h"
 #include "engine/core/layers.h"
@@ -180,6 +181,47 @@ TEST_F(LiveRigTest, TheViewKeyEntersFirstPersonThenTopDownOnceASecond) {
     EXPECT_GT(cam.y, 5);  // high above the character, looking down at it
     EXPECT_LT(rig->transform().forward().y, -0.5f);
 }
+
+// The animated upper body may be twisted against the legs when the view key is pressed; the
+// first-person view still arrives looking along the character's facing, standing or crouching.
+struct FirstPersonEntry {
+    float characterYaw;    // degrees
+    float upperBodyTwist;  // TopBody's yaw against the character as the animation left it
+    bool crouching;
+};
+void PrintTo(const FirstPersonEntry& k, std::ostream* os) {
+    *os << "yaw " << k.characterYaw << ", twist " << k.upperBodyTwist
+        << (k.crouching ? ", crouching" : ", standing");
+}
+
+class FirstPersonEntryTest : public LiveRigTest,
+                             public testing::WithParamInterface<FirstPersonEntry> {};
+
+TEST_P(FirstPersonEntryTest, ArrivesLookingAlongTheCharacter) {
+    const FirstPersonEntry k = GetParam();
+    head->SetParent(topBody);  // the head, and so the anchor, turns with the upper body
+    Start();
+    Frames(2);
+    character->transform().SetEulerAngles({0, k.characterYaw, 0});
+    topBody->SetLocalEulerAngles({0, k.upperBodyTwist, 0});
+    c->isCrouch = k.crouching;
+    LongAfterTheLastChange();
+    ASSERT_TRUE(camera::PressViewKey(*c));
+    Frames(30);
+    ASSERT_TRUE(rig->setCameraType);
+    const float yaw = c->transform().eulerAngles().y;
+    EXPECT_NEAR(mathx::DeltaAngle(yaw, rig->MainCamera->eulerAngles().y), 0, 0.5f) << "pivot";
+    EXPECT_NEAR(mathx::DeltaAngle(yaw, topBody->eulerAngles().y), 0, 0.5f) << "upper body";
+    const Vec3 view = rig->transform().forward();
+    EXPECT_NEAR(mathx::DeltaAngle(yaw, glm::degrees(std::atan2(view.x, view.z))), 0, 0.5f)
+        << "camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stances, FirstPersonEntryTest,
+                         testing::Values(FirstPersonEntry{30, 0, false},
+                                         FirstPersonEntry{-120, 0, true},
+                                         FirstPersonEntry{200, -17, false},
+                                         FirstPersonEntry{0, 25, true}));
 
 TEST_F(LiveRigTest, LeavingFirstPersonLetsThePivotLookAtTheCharacterAFrameLater) {
     c->TypeOfCamera = CameraType::FirstPerson;

@@ -108,6 +108,22 @@ TEST_F(ThirdPersonTest, TheCameraEndsInFrontOfAWallBetweenItAndTheHead) {
     EXPECT_NEAR(glm::length(rig->transform().position() - restingCamera), 0, 1e-2);
 }
 
+// The pull-in takes frames; meanwhile the camera is held in front of the wall, its near plane
+// clear of it, from the first frame on. The occlusion test keeps stepping on the spot the
+// offsets give, and once that spot is in front of the wall the camera sits on it again.
+TEST_F(ThirdPersonTest, TheCameraIsHeldInFrontOfAWallWhileThePullInCatchesUp) {
+    Wall("Wall", {0, 2, -2}, {10, 6, 0.2f});  // its face toward the character at z = -1.9
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+        const Vec3 at = rig->transform().position();
+        EXPECT_GT(at.z, -1.9f + mainCamera->nearClipPlane) << frame;
+        EXPECT_FALSE(Physics::Linecast(head->position(), at)) << frame;
+        if (frame == 0) EXPECT_NEAR(rig->desiredDistance, 2.2f, 1e-4);
+    }
+    const Vec3 placed{rig->CurrentOffsetX, rig->CurrentOffsetY, rig->CurrentDistance};
+    EXPECT_NEAR(glm::length(rig->transform().localPosition() - placed), 0, 1e-3);
+}
+
 TEST_F(ThirdPersonTest, LookPitchIsClampedAndANonFiniteDeltaIgnored) {
     rig->AddLook({10, 500}, false);  // look up far beyond the limit
     EXPECT_EQ(rig->mouseX, 10);
