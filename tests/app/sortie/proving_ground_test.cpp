@@ -145,6 +145,22 @@ TEST_F(ProvingGround, TheThirdPersonCameraFramesTheCharacterFromBehind) {
     EXPECT_LT(glm::length(toHead), 6.0f);
 }
 
+// Walking straight ahead in third person, the character turns toward where the camera looks:
+// the mouse steers the walk.
+TEST_F(ProvingGround, WalkingAheadTheMouseSteersTheCharacter) {
+    Frames(132);
+    const float startYaw = character->transform().eulerAngles().y;
+    Script({{{"frame", 0}, {"press", "W"}},
+            {{"frame", 30}, {"axis", "Mouse X"}, {"value", 0.6}},
+            {{"frame", 60}, {"axis", "Mouse X"}, {"value", 0}}});
+    Frames(150);
+    ASSERT_TRUE(character->anim->GetCurrentAnimatorStateInfo(0).IsName("Walk_Forward"));
+    const float cameraYaw = rig->transform().eulerAngles().y;
+    const float yaw = character->transform().eulerAngles().y;
+    EXPECT_GT(std::abs(mathx::DeltaAngle(startYaw, yaw)), 20.0f) << "the character turned";
+    EXPECT_LT(std::abs(mathx::DeltaAngle(yaw, cameraYaw)), 10.0f) << "toward the camera's yaw";
+}
+
 TEST_F(ProvingGround, TheViewKeyEntersFirstPersonAndThenTopDown) {
     Frames(90);  // more than a second after activation
     ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::ThirdPerson);
