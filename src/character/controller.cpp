@@ -90,13 +90,19 @@ std::optional<CharacterHelper::CameraType> Controller::StartingView(
 }
 
 void Controller::Awake() {
-    // The setting (lobby preview, single-player, online) and the UI manager are decided here
-    // once the lobby, game manager and room manager exist; WeaponManager is then bound to the
-    // object's inventory.
+    // The setting: a single-player level's characters take the game manager's UI and may
+    // hurt anyone; their own health bar over the head is not shown. (The lobby preview and
+    // the online room manager join with the online game.)
+    if (world().FindObjectOfType<GameManager>()) {
+        if (!UIManager) UIManager = FindGameUIManager(world());
+        CanKillOthers = NexoHelper::CanKillOthers::Everyone;
+        if (PlayerHealthBarBackground) PlayerHealthBarBackground->gameObject().SetActive(false);
+        if (PlayerHealthBar) PlayerHealthBar->gameObject().SetActive(false);
+    } else if (!UIManager) {
+        Log::Error("UI Manager was not be loaded.", this);
+    }
     anim = GetComponent<Animator>();
     WeaponManager = GetComponent<InventoryManager>();
-    // A single-player level's characters take the game manager's UI.
-    if (!UIManager) UIManager = FindGameUIManager(world());
 
     if (auto view = StartingView(TypeOfCamera, CameraParameters))
         TypeOfCamera = *view;

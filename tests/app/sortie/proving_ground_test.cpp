@@ -91,6 +91,8 @@ TEST_F(ProvingGround, HoldingWWalksTheCharacterForwardOnTheFloor) {
     Frames(132);  // past the 2-s height measurement
     ASSERT_NE(character->defaultHeight, -1) << "the hips found the floor";
     EXPECT_TRUE(character->WeaponManager.As<InventoryManager>()) << "the inventory is bound";
+    EXPECT_TRUE(character->UIManager) << "the game manager's UI";
+    EXPECT_EQ(character->CanKillOthers, NexoHelper::CanKillOthers::Everyone) << "single-player";
     const Vec3 start = Position();
     EXPECT_NEAR(start.y, 0, 0.1f) << "the capsule stands on the floor";
     const Vec3 forward = character->transform().forward();

@@ -112,6 +112,9 @@ TEST_F(SetUpTest, CreationReportsMissingParts) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "<color=yellow>Missing Component</color> [Animator]."),
               1);
     EXPECT_EQ(log.Count(LogLevel::Error, "[Direction Object]"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "UI Manager was not be loaded."), 1)
+        << "no game manager gives it a UI";
+    EXPECT_EQ(b->CanKillOthers, NexoHelper::CanKillOthers::OnlyOpponents);
 }
 
 TEST_F(SetUpTest, ActivationPreparesTheCharacter) {
