@@ -13,28 +13,12 @@
 #include "engine/scene/asset_database.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
 namespace {
 
-// The project's settings and the game's modules, as the executable sets them up.
-const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        // Baked navigation meshes go to a cache of this test's own.
-        setenv("XDG_CACHE_HOME",
-               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
-}
+using test::GameSetUp;
 
 class ContentScenes : public ::testing::TestWithParam<int> {
 protected:

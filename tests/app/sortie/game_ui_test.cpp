@@ -26,30 +26,13 @@
 #include "src/character/controller.h"
 #include "src/game/game_manager.h"
 #include "src/game/onscreen_controls.h"
+#include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr Vec2 kScreen{1920, 1080};
 constexpr float kSafeMargin = 40;  // pixels every control keeps from the screen's edges
-
-const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        setenv("XDG_CACHE_HOME",
-               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
-}
 
 // The screen at `size` for as long as it lives (the UI reads the screen every frame).
 struct ScreenSize {
@@ -79,14 +62,11 @@ ScreenRect RectOf(const GameObject& go) {
     return {Vec2(c[0]), Vec2(c[2])};
 }
 
-class GameUi : public ::testing::Test {
+class GameUi : public test::ProvingGroundTest {
 protected:
     void SetUp() override {
-        const AppHooks& hooks = GameSetUp();
-        AppConfig config;
-        config.headless = true;
-        ASSERT_TRUE(hooks.onWorldCreated(world, config));
-        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
+        ProvingGroundTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
         GameObject* holder = world.Find("Game Manager");
         ASSERT_NE(holder, nullptr);
         manager = holder->GetComponent<GameManager>();
@@ -94,15 +74,8 @@ protected:
         ui = manager->CurrentUIManager.get();
         ASSERT_NE(ui, nullptr) << "the game manager created the level UI";
     }
-    void TearDown() override {
-        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown) hooks.onShutdown(world);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kDt);
-    }
 
     LogCapture log;  // from before the scene loads
-    World world{WorldConfig{.seed = 1}};
     GameManager* manager = nullptr;
     UIManager* ui = nullptr;
 };

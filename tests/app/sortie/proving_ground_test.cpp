@@ -2,88 +2,31 @@
 // scripted input, framed by its camera rig, and the view key changes the view.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
-#include "app/sortie/modules.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/content_paths.h"
-#include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
-#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-#include "engine/scene/project_settings.h"
-#include "engine/scene/scene_manager.h"
-#include "src/camera/camera_controller.h"
 #include "src/character/body_part_collider.h"
-#include "src/character/controller.h"
 #include "src/character/surface.h"
 #include "src/inventory/inventory_manager.h"
+#include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = test::kFrameTime;
 
-const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        setenv("XDG_CACHE_HOME",
-               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
-}
-
-class ProvingGround : public ::testing::Test {
+class ProvingGround : public test::ProvingGroundTest {
 protected:
     void SetUp() override {
-        const AppHooks& hooks = GameSetUp();
-        AppConfig config;
-        config.headless = true;
-        ASSERT_TRUE(hooks.onWorldCreated(world, config));
-        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
-        GameObject* player = world.Find("Player");
-        ASSERT_NE(player, nullptr);
-        character = player->GetComponent<Controller>();
-        capsule = player->GetComponent<CharacterController>();
-        ASSERT_NE(character, nullptr);
-        ASSERT_NE(capsule, nullptr);
-        rig = character->CameraController.As<CameraController>().get();
-        ASSERT_NE(rig, nullptr);
+        ProvingGroundTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
     }
-    void TearDown() override {
-        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown) hooks.onShutdown(world);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kDt);
-    }
-    // Input from now on: `events` with frames counted from the next frame.
-    void Script(nlohmann::json events) {
-        world.System<InputSystem>().SetScript(
-            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
-    }
-    Vec3 Position() const { return character->transform().position(); }
-
-    World world{WorldConfig{.seed = 1}};
-    Controller* character = nullptr;
-    CharacterController* capsule = nullptr;
-    CameraController* rig = nullptr;
 };
 
 TEST_F(ProvingGround, HoldingWWalksTheCharacterForwardOnTheFloor) {

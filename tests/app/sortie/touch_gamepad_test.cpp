@@ -22,38 +22,20 @@
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
 #include "src/game/game_manager.h"
+#include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
 namespace {
 
 using CharacterHelper::CameraType;
 using nlohmann::json;
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kSettled = 132;  // frames past the 2-s height measurement
+constexpr int kSettled = test::kSettledFrames;
 constexpr int kViewSlot = 2, kJumpSlot = 8;
 
-const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        setenv("XDG_CACHE_HOME",
-               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
-}
-
-class TouchAndGamepad : public ::testing::Test {
+class TouchAndGamepad : public test::ProvingGroundTest {
 protected:
-    void SetUp() override { GameSetUp(); }
     void TearDown() override {
-        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown) hooks.onShutdown(world);
+        ProvingGroundTest::TearDown();
         // The settings asset is shared by every test of this binary.
         if (settings) *settings = saved;
     }
@@ -61,32 +43,17 @@ protected:
     // takes its UI from the level's game manager and builds its controls from the game's
     // templates at its first activation.
     void Load(bool touch) {
-        AppConfig config;
-        config.headless = true;
-        ASSERT_TRUE(GameSetUp().onWorldCreated(world, config));
         settings = AssetDatabase::Global().Load<game::ProjectSettings>("settings/game.json");
         ASSERT_TRUE(settings);
         saved = *settings;
         settings->mobileDebug = touch;
         ASSERT_EQ(settings->uiButtons.size(), size_t(kOnScreenControlSlots))
             << "the game's control templates";
-        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
-        GameObject* player = world.Find("Player");
-        ASSERT_NE(player, nullptr);
-        character = player->GetComponent<Controller>();
-        ASSERT_NE(character, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
         ui = FindGameUIManager(world).get();
         ASSERT_NE(ui, nullptr) << "the level's game manager and its UI";
         ASSERT_EQ(character->UIManager.get(), ui);
         ASSERT_EQ(static_cast<bool>(ui->UIButtonsMainObject), touch);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kDt);
-    }
-    // Input from now on: `events` with frames counted from the next frame.
-    void Script(json events) {
-        input().SetScript(
-            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
     // A finger that touches `p` and lifts one frame later.
     void Tap(Vec2 p) {
@@ -112,13 +79,10 @@ protected:
         }
         return top;
     }
-    Vec3 Position() const { return character->transform().position(); }
     InputSystem& input() { return world.System<InputSystem>(); }
 
-    World world{WorldConfig{.seed = 1}};
     std::shared_ptr<game::ProjectSettings> settings;
     game::ProjectSettings saved;
-    Controller* character = nullptr;
     UIManager* ui = nullptr;
 };
 

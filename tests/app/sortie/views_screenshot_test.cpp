@@ -31,6 +31,7 @@
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
 #include "src/game/helper.h"
+#include "tests/app/sortie/game_fixture.h"
 #include "tests/support/xvfb_window.h"
 
 namespace sortie {
@@ -38,58 +39,20 @@ namespace {
 
 using CharacterHelper::CameraType;
 
-constexpr float kDt = 1.0f / 60.0f;         // seconds per frame
-constexpr int kSettleFrames = 132;          // past the character's 2-s height measurement
+constexpr int kSettleFrames = test::kSettledFrames;
 constexpr int kWidth = 640, kHeight = 360;  // window, pixels
 
-const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        setenv("XDG_CACHE_HOME",
-               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
-}
-
 // The proving ground with the game's modules and its character, run frame by frame.
-class RigOnTheProvingGround : public ::testing::Test {
+class RigOnTheProvingGround : public test::ProvingGroundTest {
 protected:
     void SetUp() override {
-        const AppHooks& hooks = GameSetUp();
-        AppConfig config;
-        config.headless = true;
-        ASSERT_TRUE(hooks.onWorldCreated(world, config));
-        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
-        GameObject* player = world.Find("Player");
-        ASSERT_NE(player, nullptr);
-        character = player->GetComponent<Controller>();
-        ASSERT_NE(character, nullptr);
-        rig = character->CameraController.As<CameraController>().get();
-        ASSERT_NE(rig, nullptr);
+        ProvingGroundTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
         ASSERT_TRUE(rig->Camera);
         camera = rig->Camera.get();
         head = character->BodyObjects.Head.get();
         hips = character->BodyObjects.Hips.get();
         ASSERT_TRUE(head && hips);
-    }
-    void TearDown() override {
-        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown) hooks.onShutdown(world);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kDt);
-    }
-    // Input from now on: `events` with frames counted from the next frame.
-    void Script(nlohmann::json events) {
-        world.System<InputSystem>().SetScript(
-            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
     // The view key pressed `presses` times, 70 frames (more than a second) apart, then the
     // frames for the last move into a view to finish.
@@ -101,9 +64,6 @@ protected:
     }
     Vec3 CameraPosition() const { return camera->transform().position(); }
 
-    World world{WorldConfig{.seed = 1}};
-    Controller* character = nullptr;
-    CameraController* rig = nullptr;
     Camera* camera = nullptr;
     Transform* head = nullptr;
     Transform* hips = nullptr;

@@ -1,0 +1,90 @@
+#pragma once
+// End-to-end tests of the game: the project's settings and the game's modules set up as the
+// executable sets them up (once per test binary), and the proving ground loaded into a
+// headless world with its player, run frame by frame at a fixed step with scripted input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/sortie/modules.h"
+#include "engine/core/content_paths.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/character_controller.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "src/camera/camera_controller.h"
+#include "src/character/controller.h"
+
+namespace sortie::test {
+
+inline constexpr float kFrameTime = 1.0f / 60.0f;  // seconds per frame
+inline constexpr int kSettledFrames = 132;         // past the character's 2-s height measurement
+
+// The project's settings applied and the game's modules registered, once.
+inline const AppHooks& GameSetUp() {
+    static const AppHooks hooks = [] {
+        // Baked navigation meshes go to a cache of the tests' own.
+        setenv("XDG_CACHE_HOME",
+               (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
+        auto file = ContentPaths::Resolve("project.json");
+        EXPECT_TRUE(file);
+        auto settings = LoadProjectSettings(file->string(), "project.json");
+        EXPECT_TRUE(settings.ok());
+        ProjectSettings::Current() = settings.settings;
+        ProjectSettings::Current().Apply();
+        AppHooks h = GameModules();
+        h.registerModules();
+        return h;
+    }();
+    return hooks;
+}
+
+// A headless world with the game's systems; LoadProvingGround() fills in the player.
+class ProvingGroundTest : public ::testing::Test {
+protected:
+    void SetUp() override { GameSetUp(); }
+    void TearDown() override {
+        if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown && created_)
+            hooks.onShutdown(world);
+    }
+    // The world's systems and the proving ground with its player, rig and capsule.
+    void LoadProvingGround() {
+        AppConfig config;
+        config.headless = true;
+        ASSERT_TRUE(GameSetUp().onWorldCreated(world, config));
+        created_ = true;
+        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
+        GameObject* player = world.Find("Player");
+        ASSERT_NE(player, nullptr);
+        character = player->GetComponent<Controller>();
+        capsule = player->GetComponent<CharacterController>();
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(capsule, nullptr);
+        rig = character->CameraController.As<CameraController>().get();
+        ASSERT_NE(rig, nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(kFrameTime);
+    }
+    // Input from now on: `events` with frames counted from the next frame.
+    void Script(nlohmann::json events) {
+        world.System<InputSystem>().SetScript(
+            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
+    }
+    Vec3 Position() const { return character->transform().position(); }
+
+    World world{WorldConfig{.seed = 1}};
+    Controller* character = nullptr;
+    CharacterController* capsule = nullptr;
+    CameraController* rig = nullptr;
+
+private:
+    bool created_ = false;
+};
+
+}  // namespace sortie::test
