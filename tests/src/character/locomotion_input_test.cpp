@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "src/character/controller.h"
+#include "tests/src/character/parameters_controller.h"
 
 namespace sortie {
 namespace {
@@ -14,25 +15,10 @@ using CharacterHelper::CameraType;
 using D = Controller::Direction;
 
 std::shared_ptr<AnimatorController> InputParameters() {
-    nlohmann::json params = nlohmann::json::array();
-    for (const char* name :
-         {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Forward", "Backward", "Left", "Right",
-          "ForwardLeft", "ForwardRight", "BackwardLeft", "BackwardRight"})
-        params.push_back({{"name", name}, {"type", "bool"}});
-    for (const char* name : {"Horizontal", "Vertical", "Angle"})
-        params.push_back({{"name", name}, {"type", "float"}});
-    nlohmann::json json = {
-        {"parameters", params},
-        {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        json, "input.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return test::ParametersController(
+        {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Forward", "Backward", "Left", "Right",
+         "ForwardLeft", "ForwardRight", "BackwardLeft", "BackwardRight"},
+        {"Horizontal", "Vertical", "Angle"});
 }
 
 class LocomotionInputTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_system.h"
 #include "src/character/controller.h"
+#include "tests/src/character/parameters_controller.h"
 
 namespace sortie {
 namespace {
@@ -18,26 +19,11 @@ using CharacterHelper::CameraType;
 constexpr float kDt = 0.02f;
 
 std::shared_ptr<AnimatorController> MovementParameters() {
-    nlohmann::json params = nlohmann::json::array();
-    for (const char* name :
-         {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Sprint", "Crouch", "Jump", "OnFloor",
-          "OnFloorForward", "HasWeaponTaken", "Aim", "Pause", "Forward", "Backward", "Left",
-          "Right", "ForwardLeft", "ForwardRight", "BackwardLeft", "BackwardRight"})
-        params.push_back({{"name", name}, {"type", "bool"}});
-    for (const char* name : {"Horizontal", "Vertical", "Angle", "CameraAngle", "FallingHeight"})
-        params.push_back({{"name", name}, {"type", "float"}});
-    nlohmann::json json = {
-        {"parameters", params},
-        {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        json, "movement.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return test::ParametersController(
+        {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Sprint", "Crouch", "Jump", "OnFloor",
+         "OnFloorForward", "HasWeaponTaken", "Aim", "Pause", "Forward", "Backward", "Left", "Right",
+         "ForwardLeft", "ForwardRight", "BackwardLeft", "BackwardRight"},
+        {"Horizontal", "Vertical", "Angle", "CameraAngle", "FallingHeight"});
 }
 
 // A first-person character on a floor (top at y 0): hips 0.9 m and head 1.7 m above its feet.

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_system.h"
 #include "src/character/controller.h"
 #include "src/game/binding_slots.h"
+#include "tests/src/character/parameters_controller.h"
 
 namespace sortie {
 namespace {
@@ -17,21 +18,7 @@ namespace {
 using CharacterHelper::CameraType;
 
 std::shared_ptr<AnimatorController> LocomotionParameters() {
-    nlohmann::json params = nlohmann::json::array();
-    for (const char* name : {"Sprint", "Crouch", "HasWeaponTaken"})
-        params.push_back({{"name", name}, {"type", "bool"}});
-    nlohmann::json json = {
-        {"parameters", params},
-        {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        json, "locomotion.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return test::ParametersController({"Sprint", "Crouch", "HasWeaponTaken"});
 }
 
 class SprintCrouchTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "src/character/controller.h"
 #include "src/game/register_game.h"
+#include "tests/src/character/parameters_controller.h"
 #include "tests/src/game/onscreen_templates.h"
 
 namespace sortie {
@@ -21,25 +22,11 @@ constexpr float kDt = 0.02f;
 constexpr int kSprintSlot = 6, kCrouchSlot = 7, kJumpSlot = 8;
 
 std::shared_ptr<AnimatorController> TouchParameters() {
-    nlohmann::json params = nlohmann::json::array();
-    for (const char* name : {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Sprint", "Crouch",
-                             "Jump", "HasWeaponTaken", "Forward", "Backward", "Left", "Right",
-                             "ForwardLeft", "ForwardRight", "BackwardLeft", "BackwardRight"})
-        params.push_back({{"name", name}, {"type", "bool"}});
-    for (const char* name : {"Horizontal", "Vertical", "Angle"})
-        params.push_back({{"name", name}, {"type", "float"}});
-    nlohmann::json json = {
-        {"parameters", params},
-        {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        json, "touch.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return test::ParametersController(
+        {"Move", "MoveButtonHasPressed", "PressMoveAxis", "Sprint", "Crouch", "Jump",
+         "HasWeaponTaken", "Forward", "Backward", "Left", "Right", "ForwardLeft", "ForwardRight",
+         "BackwardLeft", "BackwardRight"},
+        {"Horizontal", "Vertical", "Angle"});
 }
 
 // A 1920 x 1080 screen, one UI manager and first-person characters that use it.

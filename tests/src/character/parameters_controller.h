@@ -1,0 +1,35 @@
+#pragma once
+// Animator controllers for the character's unit tests: just the parameters the steps under
+// test read and write, on one base layer with an empty "Idle" state.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/controller.h"
+
+namespace sortie::test {
+
+inline std::shared_ptr<AnimatorController> ParametersController(
+    std::initializer_list<const char*> bools, std::initializer_list<const char*> floats = {}) {
+    nlohmann::json params = nlohmann::json::array();
+    for (const char* name : bools) params.push_back({{"name", name}, {"type", "bool"}});
+    for (const char* name : floats) params.push_back({{"name", name}, {"type", "float"}});
+    nlohmann::json json = {
+        {"parameters", params},
+        {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
+    std::string error;
+    auto controller = ParseAnimatorController(
+        json, "parameters.json",
+        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
+            return nullptr;
+        },
+        &error);
+    EXPECT_TRUE(controller) << error;
+    return controller;
+}
+
+}  // namespace sortie::test
