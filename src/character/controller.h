@@ -42,6 +42,7 @@ namespace sortie {
 class Controller : public Behaviour {
 public:
     static constexpr const char* kTypeName = "Controller";
+    static constexpr float kRayLength = 100;  // metres: every ground, ceiling and slope ray
 
     // Classified direction of movement (locomotion.h classifies it).
     enum class Direction {
