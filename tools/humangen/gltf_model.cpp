@@ -1,5 +1,6 @@
 #include "tools/humangen/gltf_model.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -35,10 +36,13 @@ std::vector<double> asDoubles(glm::vec3 v) {
     return {v.x, v.y, v.z};
 }
 
+// The head's mesh node follows the joints.
+constexpr int kHeadMeshNode = kFirstJointNode + BoneCount;
+
 void addNodes(tinygltf::Model& model) {
     tinygltf::Node humanoid;
     humanoid.name = "Humanoid";
-    humanoid.children = {1, kFirstJointNode + Root};
+    humanoid.children = {1, kFirstJointNode + Root, kHeadMeshNode};
     model.nodes.push_back(humanoid);
 
     tinygltf::Node body;
@@ -59,6 +63,11 @@ void addNodes(tinygltf::Model& model) {
         if (parent >= 0)
             model.nodes[size_t(kFirstJointNode + parent)].children.push_back(kFirstJointNode + b);
     }
+    tinygltf::Node head;
+    head.name = "Head Mesh";
+    head.mesh = 1;
+    head.skin = 0;
+    model.nodes.push_back(head);
     tinygltf::Scene scene;
     scene.name = "Humanoid";
     scene.nodes = {0};
@@ -100,9 +109,10 @@ void addMesh(tinygltf::Model& model, GltfBuffer& buffer, const BodyMesh& mesh,
     const int joint = buffer.ushorts(joints, 4, TINYGLTF_TARGET_ARRAY_BUFFER);
     const int weight = buffer.floats(weights, 4, false, TINYGLTF_TARGET_ARRAY_BUFFER);
 
-    tinygltf::Mesh body;
-    body.name = "Body";
+    // One material per paint, shared by the body's and the head's primitives.
+    std::array<int, kPaintCount> materialOf{};
     for (int paint = 0; paint < kPaintCount; ++paint) {
+        materialOf[size_t(paint)] = -1;
         if (mesh.indices[size_t(paint)].empty()) continue;
         tinygltf::Material material;
         material.name = scheme.name + paintName(Paint(paint));
@@ -110,23 +120,49 @@ void addMesh(tinygltf::Model& model, GltfBuffer& buffer, const BodyMesh& mesh,
         material.pbrMetallicRoughness.baseColorFactor = {c.r, c.g, c.b, c.a};
         material.pbrMetallicRoughness.metallicFactor = 0;
         material.pbrMetallicRoughness.roughnessFactor = 0.8;
+        materialOf[size_t(paint)] = int(model.materials.size());
         model.materials.push_back(material);
-
-        tinygltf::Primitive primitive;
-        primitive.attributes = {
-            {"POSITION", position}, {"NORMAL", normal}, {"JOINTS_0", joint}, {"WEIGHTS_0", weight}};
-        // The mirror flips handedness: swapping two corners keeps the triangles
-        // counter-clockwise seen from outside in the file's numbers.
-        std::vector<uint32_t> triangles = mesh.indices[size_t(paint)];
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-            std::swap(triangles[t + 1], triangles[t + 2]);
+    }
+    // The head is a mesh of its own (same vertices, same skin) so that a view can leave it
+    // out by its object's layer: every triangle whose corners all ride mostly on the head.
+    auto onHead = [&](uint32_t v) {
+        for (size_t k = 0; k < 4; ++k) {
+            const Bone b = Bone(mesh.joints[v][k]);
+            if ((b == Head || b == LeftEye || b == RightEye) && mesh.weights[v][int(k)] >= 0.5f)
+                return true;
         }
-        primitive.indices = buffer.indices(triangles);
-        primitive.material = int(model.materials.size() - 1);
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        body.primitives.push_back(primitive);
+        return false;
+    };
+    tinygltf::Mesh body, head;
+    body.name = "Body";
+    head.name = "Head";
+    for (int paint = 0; paint < kPaintCount; ++paint) {
+        if (materialOf[size_t(paint)] < 0) continue;
+        std::vector<uint32_t> bodyTriangles, headTriangles;
+        const std::vector<uint32_t>& all = mesh.indices[size_t(paint)];
+        for (size_t t = 0; t + 2 < all.size(); t += 3) {
+            const bool isHead = onHead(all[t]) && onHead(all[t + 1]) && onHead(all[t + 2]);
+            // The mirror flips handedness: swapping two corners keeps the triangles
+            // counter-clockwise seen from outside in the file's numbers.
+            auto& out = isHead ? headTriangles : bodyTriangles;
+            out.insert(out.end(), {all[t], all[t + 2], all[t + 1]});
+        }
+        for (auto [target, triangles] :
+             {std::pair{&body, &bodyTriangles}, std::pair{&head, &headTriangles}}) {
+            if (triangles->empty()) continue;
+            tinygltf::Primitive primitive;
+            primitive.attributes = {{"POSITION", position},
+                                    {"NORMAL", normal},
+                                    {"JOINTS_0", joint},
+                                    {"WEIGHTS_0", weight}};
+            primitive.indices = buffer.indices(*triangles);
+            primitive.material = materialOf[size_t(paint)];
+            primitive.mode = TINYGLTF_MODE_TRIANGLES;
+            target->primitives.push_back(primitive);
+        }
     }
     model.meshes.push_back(body);
+    model.meshes.push_back(head);
 }
 
 bool constantTrack(const std::vector<float>& values, int components) {

@@ -1,8 +1,9 @@
 #pragma once
 // Assembles the humanoid as a glTF 2.0 model and writes it.
 //
-// Nodes: 0 "Humanoid" (the scene root) with children 1 "Body" (the skinned mesh) and the
-// joint "Root"; the joints follow in Bone order, so node = 2 + Bone.
+// Nodes: 0 "Humanoid" (the scene root) with children 1 "Body" (the skinned mesh), the joint
+// "Root" and "Head Mesh" (the head's triangles, skinned alike, last of the nodes); the joints
+// follow "Body" in Bone order, so node = 2 + Bone.
 // Axes: the file is standard glTF (right-handed, Y up, the character faces +Z, so +X is the
 // model's LEFT). The generator works in the engine's frame (left-handed, +X on the right) and
 // mirrors X on writing; the engine's importer mirrors X back. Triangles are counter-clockwise

@@ -129,6 +129,11 @@ TEST_F(ProvingGround, BodyPartsCarryCollidersOnTheirLimbs) {
     Frames(10);
     ASSERT_EQ(character->BodyParts.size(), 11u);
     const int characterLayer = Layers::NameToLayer("Character");
+    // The head's mesh stays on "Head" (the first-person view leaves it out), the rest of the
+    // character goes on "Character".
+    Transform* headMesh = character->transform().Find("Humanoid/Head Mesh");
+    ASSERT_NE(headMesh, nullptr);
+    EXPECT_EQ(headMesh->gameObject().layer(), Layers::NameToLayer("Head"));
     using P = BodyPartCollider::BodyPart;
     const std::pair<P, float> expected[11] = {{P::Body, 3},     {P::Body, 3},     {P::Head, 4},
                                               {P::Legs, 2},     {P::Legs, 2},     {P::Legs, 2},

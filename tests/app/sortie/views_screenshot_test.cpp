@@ -134,8 +134,9 @@ protected:
         EXPECT_TRUE(platform->SaveScreenshot((dir / (name + ".png")).string()));
         return p;
     }
-    int WithoutLayer(const char* layer) const {
-        return camera->cullingMask & ~(1 << Layers::NameToLayer(layer));
+    // The view's mask without the character: its body ("Character") and its head ("Head").
+    int WithoutCharacter() const {
+        return camera->cullingMask & ~Layers::GetMask({"Character", "Head"});
     }
 
     static bool Differs(const uint8_t* a, const uint8_t* b) {
@@ -189,7 +190,7 @@ TEST_F(ViewsInAWindow, ThirdPersonFramesTheCharacterFromBehindAndAbove) {
     ASSERT_TRUE(rig->setCameraType);
     const Picture seen = Shoot("third_person");
     ExpectTheSceneFills(seen, 0.9f);
-    const Picture withoutCharacter = Draw(WithoutLayer("Character"));
+    const Picture withoutCharacter = Draw(WithoutCharacter());
     EXPECT_TRUE(ShowsAt(seen, withoutCharacter, head->position())) << "head";
     EXPECT_TRUE(ShowsAt(seen, withoutCharacter, hips->position())) << "hips";
 
@@ -230,7 +231,7 @@ TEST_F(ViewsInAWindow, TopDownLooksDownOnTheCharacterInTheMiddle) {
     ASSERT_TRUE(rig->setCameraType);
     const Picture seen = Shoot("top_down");
     ExpectTheSceneFills(seen, 0.95f);
-    const Picture withoutCharacter = Draw(WithoutLayer("Character"));
+    const Picture withoutCharacter = Draw(WithoutCharacter());
     EXPECT_TRUE(ShowsAt(seen, withoutCharacter, hips->position())) << "hips";
     EXPECT_TRUE(ShowsAt(seen, withoutCharacter, head->position())) << "head";
 
@@ -258,7 +259,7 @@ TEST_F(ViewsInAWindow, TopDownSeesThroughTheWallBetweenItAndTheCharacter) {
     ASSERT_LT(CameraPosition().z, -9.2f) << "the wall stands between camera and character";
     EXPECT_FALSE(wallMesh->enabled()) << "hidden while it blocks the view";
     const Picture seen = Draw(camera->cullingMask);
-    const Picture withoutCharacter = Draw(WithoutLayer("Character"));
+    const Picture withoutCharacter = Draw(WithoutCharacter());
     EXPECT_TRUE(ShowsAt(seen, withoutCharacter, head->position())) << "the character shows";
 
     Script({{{"frame", 0}, {"press", "W"}}});
