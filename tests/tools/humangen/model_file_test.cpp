@@ -25,8 +25,9 @@ const std::vector<std::string>& fingerNames(const std::string& side) {
 // Every joint with the parent it must have.
 std::vector<std::pair<std::string, std::string>> expectedHierarchy() {
     std::vector<std::pair<std::string, std::string>> h = {
-        {"Body", "Humanoid"}, {"Root", "Humanoid"},    {"Hips", "Root"},       {"Spine", "Hips"},
-        {"Chest", "Spine"},   {"UpperChest", "Chest"}, {"Neck", "UpperChest"}, {"Head", "Neck"},
+        {"Body", "Humanoid"},    {"Head Mesh", "Humanoid"}, {"Root", "Humanoid"},
+        {"Hips", "Root"},        {"Spine", "Hips"},         {"Chest", "Spine"},
+        {"UpperChest", "Chest"}, {"Neck", "UpperChest"},    {"Head", "Neck"},
     };
     for (const std::string side : {"Left", "Right"}) {
         h.insert(h.end(), {{side + "Shoulder", "UpperChest"},
@@ -77,9 +78,10 @@ TEST_P(ModelFile, SkinListsEveryBoneAndInverseBindsUndoTheRestPose) {
     ASSERT_EQ(m.skins.size(), 1u);
     const tinygltf::Skin& skin = m.skins[0];
     EXPECT_EQ(m.nodes[size_t(gltf().node("Body"))].skin, 0);
+    EXPECT_EQ(m.nodes[size_t(gltf().node("Head Mesh"))].skin, 0) << "the head, skinned alike";
     EXPECT_GE(skin.joints.size(), 52u);
     for (const auto& [child, parent] : expectedHierarchy()) {
-        if (child == "Body") continue;
+        if (child == "Body" || child == "Head Mesh") continue;
         const int node = gltf().node(child);
         EXPECT_NE(std::find(skin.joints.begin(), skin.joints.end(), node), skin.joints.end())
             << child;
