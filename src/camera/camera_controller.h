@@ -145,6 +145,10 @@ public:
     void AlignCharacterWithCamera(sortie::Controller& character, float frameTime) override;
     // maxMouseAbsolute and minMouseAbsolute.
     void SetFirstPersonPitchLimits(float min, float max) override;
+    // Aim(), CameraAim and Occlusion.
+    void ToggleAim() override;
+    bool Aiming() const override;
+    bool AimOccluded() const override;
 
     // --- lifecycle ---
     // Takes the camera on this object.

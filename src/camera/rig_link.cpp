@@ -23,4 +23,16 @@ void CameraController::SetFirstPersonPitchLimits(float min, float max) {
     maxMouseAbsolute = max;
 }
 
+void CameraController::ToggleAim() {
+    Aim();
+}
+
+bool CameraController::Aiming() const {
+    return CameraAim;
+}
+
+bool CameraController::AimOccluded() const {
+    return Occlusion;
+}
+
 }  // namespace sortie

@@ -22,6 +22,11 @@ public:
     virtual void SetFirstPersonPitchLimits(float min, float max) = 0;
     // The view's animator flags and layer weights.
     virtual void SetAnimVariables() = 0;
+    // The aiming zoom (the rig's Aim()): toggles it; whether the view is zoomed now
+    // (CameraAim); whether the rig's Occlusion flag refuses aiming.
+    virtual void ToggleAim() = 0;
+    virtual bool Aiming() const = 0;
+    virtual bool AimOccluded() const = 0;
 };
 
 }  // namespace sortie

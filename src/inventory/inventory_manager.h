@@ -1,8 +1,18 @@
 #pragma once
 // InventoryManager: the component on every character that owns its weapons and kits: eight
 // weapon slots, each a list of entries with a current one, the health and ammunition kits,
-// and the bare-hands attack. Switching, dropping, kits, the wheel and punching come with the
-// weapons; the data the character and its UI read is here.
+// and the bare-hands attack.
+//
+// Built so far: the data model; activation (filling the slots from the authored entries and
+// taking the starting entry); stepping through the slots; hands only with its animator and
+// clip overrides; the bare-hands aim that zooms the camera; the punch timer; of the wheel's
+// set-up, the record of its buttons' normal looks. Making a weapon current, dropping, kits,
+// the rest of the wheel and the punch itself join with the weapons and the wheel; the places
+// are marked where they join.
+//
+// The character's module reads this header without linking the inventory's, so every
+// virtual entry point is defined here in the class (a key function in a .cpp would make the
+// character's code need the inventory's library for this type's run-time type information).
 #include <array>
 #include <memory>
 #include <string>
@@ -94,6 +104,58 @@ public:
     bool fistInstance = false;  // the wheel has been set up
     bool activeAimByGamepadButton = false;
 
+    // The type name the weapons register their controller under: an authored template is a
+    // weapon only when its root carries a component of this type.
+    static constexpr const char* kWeaponControllerType = "WeaponController";
+    // Layer 2 of the character's animator: the third-person hands.
+    static constexpr int kThirdPersonHandsLayer = 2;
+
+    // --- lifecycle (see the note at the top: defined here, the work is in the .cpp files) ---
+    // Activation: the slots are filled and the starting entry taken.
+    void OnEnable() override { Activate(); }
+    // The bare-hands step of the local character, and the punch timer.
+    void Update() override { FrameStep(world().time().delta()); }
+
+    // --- operations ---
+    // Activation, each time the inventory becomes active (activation.cpp).
+    void Activate();
+    // Fills every slot's weaponSlotInGame from its authored weaponSlotInInspector. The
+    // entries of an earlier activation are dropped first (and their weapon copies destroyed),
+    // so a character activated again does not hold everything twice.
+    void FindWeapons();
+    // Steps to the next (plus) or previous usable entry: within the current slot when it
+    // holds several, else across the slots, wrapping from 7 to 0 and 0 to 7 (stepping.cpp).
+    void FindWeapon(bool plus, bool sendToNetwork);
+    // The next/previous input: FindWeapon(plus, true) unless refused (adjustment scene,
+    // paused, a weapon still being taken, the animator's "Attack").
+    void WeaponUp();
+    void WeaponDown();
+    // Applies the pending selection: hands only when it is the bare hands.
+    void SwitchNewWeapon(bool sendToNetwork);
+    // Puts every weapon away and gives the hands their own clips (hands_only.cpp).
+    void HandsOnly(bool sendToNetwork);
+    // Clears the eight weapon bools of the animator ("Aim", "TakeWeapon", "Attack", "Reload",
+    // "Pause", "HasWeaponTaken", "CanWalkWithWeapon", "NoWeapons"), each only when the
+    // animator has it as a bool.
+    void ResetAnimatorParameters();
+    // Deactivates the weapon object of every entry of all eight slots.
+    void NullWeapons();
+    // The bare-hands aim: toggles the camera's zoom when WeaponsHelper::CanAim allows it
+    // (bare_hands.cpp).
+    void Aim();
+    // On-screen aim control: with bare hands Aim() (the held weapon's aim joins with the
+    // weapons).
+    void UIAim();
+    // Ends the animation part of a punch: animator "Attack", "Pause", "MeleeAttack" false.
+    void DisablePunchAttack();
+    // The bare-hands step and the punch timer; dt in seconds.
+    void FrameStep(float dt);
+
+    // The current slot's current entry, or null when the slot has none there.
+    const CharacterHelper::Weapon* CurrentEntry() const;
+    // The current entry is the bare hands.
+    bool BareHandsCurrent() const;
+
     template <class V>
     void Visit(V& v) {
         v("slots", slots);
@@ -121,6 +183,15 @@ public:
         v("aimTextureImage", aimTextureImage);
         v("FlashImage", FlashImage);
     }
+
+private:
+    // Layer 2 eases toward `target` (0 or 1) at frame time x 10 and is set exactly once it
+    // is within 0.1; a new blend replaces a running one, so two never pull against each
+    // other.
+    void BlendThirdPersonHandsLayer(float target);
+    // The eight slots wrapped into 0..7.
+    static int WrapSlot(int slot) { return ((slot % kSlots) + kSlots) % kSlots; }
+    RoutineId layerBlendRoutine_ = 0;
 };
 
 }  // namespace sortie

@@ -1,0 +1,114 @@
+// Activation and the filling of the slots.
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "src/character/controller.h"
+#include "src/inventory/inventory_manager.h"
+#include "src/inventory/wheel_setup.h"
+
+namespace sortie {
+namespace {
+
+// The template's root carries a component registered under `typeName`.
+bool HasComponentOfType(const GameObject& root, std::string_view typeName) {
+    for (const auto& c : root.components())
+        if (c->type() && c->type()->name == typeName) return true;
+    return false;
+}
+
+}  // namespace
+
+void InventoryManager::Activate() {
+    Controller = GetComponent<sortie::Controller>();
+    // 1. The lobby preview shows the character only. (The character learns it is one when
+    // the lobby joins with the online game.)
+    if (Controller && Controller->isCharacterInLobby) {
+        if (ui::Canvas* c = canvas.get()) c->gameObject().SetActive(false);
+        return;
+    }
+
+    // 2.
+    StopAllRoutines();
+    layerBlendRoutine_ = 0;
+    if (!Controller)
+        Log::Error(
+            "<color=red>Missing component</color> [Controller]: the inventory needs the "
+            "character on its own object.",
+            this);
+    SmoothIKSwitch = 0;
+    hasWeaponTaken = false;
+    currentSlot = 0;
+    slots[0].currentWeaponInSlot = 0;
+
+    // 3.
+    FindWeapons();
+
+    // 4. The grenade arc's line (the engine's lines are always texture-stretched).
+    if (!LineRenderer) {
+        auto* line = gameObject().AddComponent<sortie::LineRenderer>();
+        line->SetEnabled(false);
+        line->widthMultiplier = 0.1f;
+        if (trailMaterial) line->materials = {trailMaterial};
+        line->SetPositionCount(50);
+        line->castShadows = false;
+        line->receiveShadows = false;
+        line->widthCurve = AnimationCurve::Linear(0, 0.5f, 1, 1);
+        LineRenderer = line;
+    }
+
+    // 5.
+    if (!GetComponent<AudioSource>()) gameObject().AddComponent<AudioSource>();
+    if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(false);
+    if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(false);
+
+    // 6. The wheel's set-up, once, for a character that takes input here.
+    if (!fistInstance && Controller && !Controller->isMultiplayerCharacter) {
+        CharacterHelper::SetInventoryUI(*Controller, *this);
+        fistInstance = true;
+    }
+
+    // 7. The starting entry: the next usable one after slot 0's first.
+    FindWeapon(true, true);
+
+    // 8. (Closing the wheel joins with the wheel. It would apply a pending selection, but
+    // step 7 leaves none: hands only clears hideAllWeapons.)
+}
+
+void InventoryManager::FindWeapons() {
+    hasAnyWeapon = false;
+    // (A scene with the adjustment marker creates no weapons; the marker joins with the
+    // adjustment tools.)
+
+    for (auto& slot : slots) {
+        for (const auto& entry : slot.weaponSlotInGame)
+            if (GameObject* copy = entry.weapon.get()) world().Destroy(copy);
+        slot.weaponSlotInGame.clear();
+        slot.currentWeaponInSlot = 0;
+    }
+
+    // An online character takes its weapons from the project's loadout (the weapon-slot
+    // pairs join with the lobby) and its bare hands from the authored entries; a
+    // single-player character takes both from the authored entries.
+    const bool online = Controller && Controller->CharacterSync;
+    for (auto& slot : slots) {
+        for (const auto& authored : slot.weaponSlotInInspector) {
+            const Prefab* weapon = authored.weapon.get();
+            if (!online) {
+                if (!weapon && !authored.fistAttack) continue;  // an empty descriptor
+                if (weapon &&
+                    (!weapon->root || !HasComponentOfType(*weapon->root, kWeaponControllerType)))
+                    continue;  // not a weapon
+                // (A weapon template is instantiated into the slot by
+                // WeaponsHelper::InstantiateWeapon, which joins with the weapons; until they
+                // register their controller no template reaches here.)
+            }
+            if (authored.fistAttack) {
+                CharacterHelper::Weapon hands;
+                hands.fistAttack = true;
+                slot.weaponSlotInGame.push_back(std::move(hands));
+            }
+        }
+    }
+}
+
+}  // namespace sortie

@@ -1,0 +1,100 @@
+// The bare hands' per-frame step: the aim that zooms the camera, and the punch timer.
+#include "engine/input/input.h"
+#include "src/character/controller.h"
+#include "src/game/binding_slots.h"
+#include "src/game/helper.h"
+#include "src/inventory/aim_gate.h"
+#include "src/inventory/character_animator.h"
+#include "src/inventory/inventory_manager.h"
+
+namespace sortie {
+namespace {
+
+bool AimEnabled(const sortie::Controller& c) {
+    const int status = game::Actions::Aim.status;
+    return c.projectSettings && c.projectSettings->ButtonsActivityStatuses[size_t(status)];
+}
+
+// The aim's keyboard key went down this frame.
+bool AimKeyPressed(const sortie::Controller& c) {
+    const KeyCode key = c._keyboardCodes[size_t(game::Actions::Aim.keyboard)];
+    return key != KeyCode::None && Input::GetKeyDown(key);
+}
+
+// The aim's gamepad button, or its axis read as a button, is held.
+bool AimGamepadHeld(sortie::Controller& c) {
+    const size_t g = size_t(game::Actions::Aim.gamepad);
+    const KeyCode button = c._gamepadCodes[g];
+    if (button != KeyCode::None && Input::GetKey(button)) return true;
+    return Helper::CheckGamepadAxisButton(int(g), c._gamepadButtonsAxes, c.hasAxisButtonPressed,
+                                          "GetKey", c.projectSettings->AxisButtonValues[g]);
+}
+
+}  // namespace
+
+void InventoryManager::Aim() {
+    sortie::Controller* c = Controller.get();
+    if (!c || !WeaponsHelper::CanAim(false, *c)) return;
+    if (CameraRigLink* rig = c->CameraRig()) rig->ToggleAim();
+}
+
+void InventoryManager::UIAim() {
+    // (With a weapon current, the weapon's own aim joins with the weapons.)
+    if (BareHandsCurrent()) Aim();
+}
+
+void InventoryManager::DisablePunchAttack() {
+    sortie::Controller* c = Controller.get();
+    inventory::SetAnimBool(c, "Attack", false);
+    inventory::SetAnimBool(c, "Pause", false);
+    inventory::SetAnimBool(c, "MeleeAttack", false);
+    // (A local online character tells the others here: CharacterSync.MeleeAttack(false, 0),
+    // which joins with the character synchronisation.)
+}
+
+void InventoryManager::FrameStep(float dt) {
+    sortie::Controller* c = Controller.get();
+    // Remote copies follow their owner; only the local character runs this.
+    if (!c || c->isMultiplayerCharacter) return;
+
+    // Input reaches only the character that takes it (a bystander of a level with several
+    // characters does not aim its camera).
+    if (c->ActiveCharacter && BareHandsCurrent()) {
+        // 1. (The punch on the attack key or the on-screen attack control joins with the punch
+        // clips and hand colliders.)
+
+        // 2. The aim: the key toggles the zoom; the gamepad holds it.
+        const bool mobileDebug = c->projectSettings && c->projectSettings->mobileDebug;
+        if (!mobileDebug && AimEnabled(*c)) {
+            CameraRigLink* rig = c->CameraRig();
+            if (AimKeyPressed(*c)) {
+                Aim();
+                activeAimByGamepadButton = false;
+            }
+            if (AimGamepadHeld(*c)) {
+                if (rig && !rig->Aiming()) {
+                    Aim();
+                    activeAimByGamepadButton = true;
+                }
+            } else if (activeAimByGamepadButton) {
+                activeAimByGamepadButton = false;
+                if (rig && rig->Aiming()) Aim();
+            }
+        }
+    }
+
+    // 3. The punch timer, with or without a weapon: the animation part of a punch ends at half
+    // the rate in third person (the whole rate in the other views), the punch at the rate.
+    _rateOfAttack += dt;
+    if (activateMeleeTimer) {
+        const bool thirdPerson = c->TypeOfCamera == CharacterHelper::CameraType::ThirdPerson;
+        if (_rateOfAttack > (thirdPerson ? RateOfAttack / 2 : RateOfAttack)) DisablePunchAttack();
+        if (_rateOfAttack > RateOfAttack) {
+            if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(false);
+            if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(false);
+            activateMeleeTimer = false;
+        }
+    }
+}
+
+}  // namespace sortie

@@ -1,0 +1,104 @@
+// Stepping through the slots and applying a selection.
+#include "src/character/controller.h"
+#include "src/game/helper.h"
+#include "src/game/ui_manager.h"
+#include "src/inventory/character_animator.h"
+#include "src/inventory/inventory_manager.h"
+#include "src/inventory/slot_search.h"
+
+namespace sortie {
+
+const CharacterHelper::Weapon* InventoryManager::CurrentEntry() const {
+    if (currentSlot < 0 || currentSlot >= kSlots) return nullptr;
+    const auto& slot = slots[size_t(currentSlot)];
+    const int i = slot.currentWeaponInSlot;
+    if (i < 0 || i >= int(slot.weaponSlotInGame.size())) return nullptr;
+    return &slot.weaponSlotInGame[size_t(i)];
+}
+
+bool InventoryManager::BareHandsCurrent() const {
+    const CharacterHelper::Weapon* entry = CurrentEntry();
+    return entry && entry->fistAttack;
+}
+
+void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
+    currentSlot = WrapSlot(currentSlot);
+    auto& here = slots[size_t(currentSlot)];
+
+    // 1. Within the current slot when it holds several entries.
+    if (here.weaponSlotInGame.size() > 1) {
+        const int from = here.currentWeaponInSlot + (plus ? 1 : -1);
+        const int found = CharacterHelper::FindWeapon(slots, currentSlot, from, plus);
+        if (found != -1) {
+            here.currentWeaponInSlot = found;
+            // Only the bare hands are usable until the weapons join (Switch(currentSlot,
+            // false, true) makes a weapon entry current).
+            if (here.weaponSlotInGame[size_t(found)].fistAttack) HandsOnly(true);
+            return;
+        }
+    }
+
+    // 2. Across the slots, at most eight steps: forward the search starts at each slot's
+    // first entry, backward at its last; the current slot itself comes last.
+    Helper::ChangeButtonColor(Controller ? Controller->UIManager.As<UIManager>().get() : nullptr,
+                              currentSlot, "norm");
+    hasAnyWeapon = false;
+    here.currentWeaponInSlot = 0;
+    int slot = currentSlot;
+    for (int step = 0; step < kSlots; ++step) {
+        slot = WrapSlot(slot + (plus ? 1 : -1));
+        const auto& entries = slots[size_t(slot)].weaponSlotInGame;
+        if (entries.empty()) continue;
+        const int from = plus ? 0 : int(entries.size()) - 1;
+        const int found = CharacterHelper::FindWeapon(slots, slot, from, plus);
+        if (found == -1) continue;
+        currentSlot = slot;
+        slots[size_t(slot)].currentWeaponInSlot = found;
+        if (entries[size_t(found)].fistAttack) {
+            hideAllWeapons = true;
+            SwitchNewWeapon(sendToNetwork);
+            hasAnyWeapon = false;
+            return;
+        }
+        // (A weapon entry, once the weapons join: Switch(currentSlot, false, true) when it is
+        // not the current weapon, else the walk goes on.)
+    }
+
+    // 3. Nothing usable anywhere: the hands are empty.
+    if (!WeaponController) {
+        if (auto* ui = Controller ? Controller->UIManager.As<UIManager>().get() : nullptr)
+            if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get())
+                ammo->gameObject().SetActive(false);
+        hideAllWeapons = true;
+        SwitchNewWeapon(sendToNetwork);
+    }
+}
+
+void InventoryManager::WeaponUp() {
+    if (!Controller || Controller->AdjustmentScene || Controller->isPause) return;
+    // The wait for the take animation concerns a weapon being taken; bare hands take none.
+    // (A reload of the current weapon also refuses; it joins with the weapons.)
+    if (WeaponController && !hasWeaponTaken) return;
+    if (inventory::AnimBool(Controller.get(), "Attack")) return;
+    FindWeapon(true, true);
+    // (Marking the new slot in the wheel and redrawing its weapons join with the wheel.)
+}
+
+void InventoryManager::WeaponDown() {
+    if (!Controller || Controller->AdjustmentScene || Controller->isPause) return;
+    if (WeaponController && !hasWeaponTaken) return;
+    if (inventory::AnimBool(Controller.get(), "Attack")) return;
+    FindWeapon(false, true);
+}
+
+void InventoryManager::SwitchNewWeapon(bool sendToNetwork) {
+    if (hasWeaponChanged) {
+        // (Switch(currentSlot, false, sendToNetwork) joins with the weapons; only the wheel
+        // sets a weapon as the pending selection.)
+        hasWeaponChanged = false;
+    } else if (hideAllWeapons) {
+        HandsOnly(sendToNetwork);
+    }
+}
+
+}  // namespace sortie

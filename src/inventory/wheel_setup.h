@@ -1,0 +1,17 @@
+#pragma once
+// The inventory wheel's set-up at a character's first activation.
+namespace sortie {
+class Controller;
+class InventoryManager;
+}  // namespace sortie
+
+namespace sortie::CharacterHelper {
+
+// Records the normal look of the wheel's eight slot buttons (entries 0..7) and of its health
+// and ammunition buttons (8, 9): the sprite of a sprite-swap button, the normal colour of a
+// colour-tint one. Stepping restores a slot button's recorded look, so this comes first.
+// Nothing without the character's UI manager. (The scope picture and the wheel buttons'
+// listeners belong here too; they join with the weapons and the wheel.)
+void SetInventoryUI(Controller& controller, InventoryManager& inventoryManager);
+
+}  // namespace sortie::CharacterHelper
