@@ -836,24 +836,24 @@ bool Client::SetPlayerProperties(int32_t actor, const Table& changes, const Tabl
 }
 
 bool Client::SetRoomOpen(bool open) {
-    if (!room_ || leaving_ || state_ != State::Connected) return false;
-    ClientMessage m;
-    m.kind = MsgKind::SetRoomFlags;
-    m.flags_mask = kFlagOpen;
-    m.flags = open ? kFlagOpen : 0;
-    SendMsg(m);
+    if (!SendRoomFlag(kFlagOpen, open)) return false;
     room_->open = open;
     return true;
 }
 
 bool Client::SetRoomVisible(bool visible) {
+    if (!SendRoomFlag(kFlagVisible, visible)) return false;
+    room_->visible = visible;
+    return true;
+}
+
+bool Client::SendRoomFlag(uint8_t flag, bool on) {
     if (!room_ || leaving_ || state_ != State::Connected) return false;
     ClientMessage m;
     m.kind = MsgKind::SetRoomFlags;
-    m.flags_mask = kFlagVisible;
-    m.flags = visible ? kFlagVisible : 0;
+    m.flags_mask = flag;
+    m.flags = on ? flag : 0;
     SendMsg(m);
-    room_->visible = visible;
     return true;
 }
 

@@ -269,6 +269,8 @@ private:
 
     void StartConnect();
     void SendMsg(const ClientMessage& m, uint8_t channel = kChannelReliable);
+    // Sends a change of one room flag (kFlagOpen, kFlagVisible); false outside a room.
+    bool SendRoomFlag(uint8_t flag, bool on);
     void HandlePacket(const uint8_t* data, size_t size, uint8_t channel);
     void Dispatch(ServerMessage& m);
     void OnTransportDisconnect(uint32_t data);
