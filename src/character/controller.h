@@ -30,6 +30,7 @@
 #include "src/character/body_objects.h"
 #include "src/character/camera_parameters.h"
 #include "src/character/camera_rig_link.h"
+#include "src/character/character_sync_link.h"
 #include "src/character/character_enums.h"
 #include "src/character/character_offset.h"
 #include "src/character/speeds.h"
@@ -309,6 +310,23 @@ public:
     bool ChangeCameraType(CharacterHelper::CameraType type);
     // The camera rig behind CameraController, or null.
     CameraRigLink* CameraRig() const;
+
+    // --- health and damage (controller_damage.cpp; the callers' rules in damage_rules.h) ---
+    // A hit of `damage` (>= 0; NaN or negative is refused with an error) by `killerName`
+    // ("Enemy" for AI enemies): books the killer, the weapon picture and the assists of a
+    // lethal hit, then lowers PlayerHealth (it may go below 0). A character already dead takes
+    // nothing, so a corpse never changes its killer or pays again.
+    void Damage(float damage, const std::string& killerName,
+                const std::shared_ptr<ui::Texture>& weaponImage, bool oneShot);
+    // The same for a blast.
+    void ExplosionDamage(float damage, const std::string& killerName,
+                         const std::shared_ptr<ui::Texture>& weaponImage, bool oneShot);
+    // What a hit of `damage` takes: a one-shot hit from a character takes all the health and
+    // 50 more.
+    float DamageToApply(float damage, const std::string& killerName, bool oneShot) const;
+    bool IsDead() const { return PlayerHealth <= 0; }
+    // The synchronisation behind CharacterSync, or null.
+    CharacterSyncLink* SyncLink() const;
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
     // Activation step 4: rebuilds _keyboardCodes, _gamepadCodes, _gamepadButtonsAxes and
