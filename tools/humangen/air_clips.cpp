@@ -40,7 +40,7 @@ BodyParams takeOff() {
         p.arms[i].swing = 55;
         p.arms[i].abduction = 18;
         p.arms[i].elbow = 35;
-        p.hands[i] = {15, 8};
+        p.hands[i] = {15, 24};
     }
     const std::array<FootPlan, 2> plans = takeOffPlans();
     for (Side side : kSides) p.feet[sideIndex(side)] = plans[sideIndex(side)].at(kTakeOffTime);
@@ -78,7 +78,7 @@ BodyParams falling(float phase) {
         p.arms[i].swing = 20 + 8 * phase * s;
         p.arms[i].abduction = 48 - 6 * phase * s;
         p.arms[i].elbow = 35;
-        p.hands[i] = {12, 6};
+        p.hands[i] = {12, 22};
     }
     return p;
 }

@@ -30,7 +30,10 @@ struct ArmPose {
 
 struct HandPose {
     float curl = 15;       // flexion of each finger joint
-    float thumbCurl = 10;  // flexion of each thumb joint toward the palm
+    float thumbCurl = 25;  // flexion of each thumb joint toward the palm
+    // Degrees the thumb swings about the hand's long axis, under the palm toward the
+    // fingers; a hand at rest holds its thumb half across, never flat beside the palm.
+    float thumbOpposition = 35;
 };
 
 struct BodyParams {

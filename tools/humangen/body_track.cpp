@@ -30,7 +30,7 @@ BodyParams zeroParams() {
     for (int i = 0; i < 2; ++i) {
         z.feet[i] = FootTarget{};
         z.arms[i] = ArmPose{0, 0, 0, 0, 0, 0, 0};
-        z.hands[i] = HandPose{0, 0};
+        z.hands[i] = HandPose{0, 0, 0};
     }
     return z;
 }
@@ -56,6 +56,7 @@ void addScaled(BodyParams& out, const BodyParams& in, float w) {
         addArm(out.arms[i], in.arms[i], w);
         out.hands[i].curl += in.hands[i].curl * w;
         out.hands[i].thumbCurl += in.hands[i].thumbCurl * w;
+        out.hands[i].thumbOpposition += in.hands[i].thumbOpposition * w;
     }
 }
 

@@ -56,11 +56,12 @@ FootPlan::FootPlan(StepStyle style, std::vector<Foothold> holds)
 FootTarget FootPlan::onGround(const Foothold& h, double u) const {
     const float k = std::clamp(h.roll, -1.f, 1.f);
     // Forward travel strikes with the heel and pushes off the ball; backward travel the
-    // reverse. Pitch > 0 lifts the heel.
+    // reverse. Pitch > 0 lifts the heel. On the ball the foot turns about the toe joint while
+    // the toes lie flat, so their tips neither creep nor dig in.
     const bool forward = k >= 0;
-    const glm::vec3 strikePivot = forward ? kHeel : kBall;
-    const glm::vec3 pushPivot = forward ? kBall : kHeel;
-    const float strikePitch = forward ? -style_.strikePitch * k : 0.6f * style_.pushPitch * -k;
+    const glm::vec3 strikePivot = forward ? kHeel : kToeJoint;
+    const glm::vec3 pushPivot = forward ? kToeJoint : kHeel;
+    const float strikePitch = forward ? -style_.strikePitch * k : style_.backStrikePitch * -k;
     const float pushPitch = forward ? style_.pushPitch * k : style_.strikePitch * k;
 
     float pitch = 0;
@@ -82,8 +83,8 @@ FootTarget FootPlan::onGround(const Foothold& h, double u) const {
     f.yaw = h.yaw;
     f.pitch = pitch;
     f.ankle = pivotPoint - yaw * (pitchRotation(pitch) * pivot);
-    // Rolling over the ball keeps the toes flat on the ground.
-    f.toePitch = pivot == kBall && pitch > 0 ? -pitch : 0;
+    // Rolling over the toe joint keeps the toes flat on the ground.
+    f.toePitch = pivot == kToeJoint && pitch > 0 ? -pitch : 0;
     return f;
 }
 
@@ -109,7 +110,10 @@ FootTarget FootPlan::inAir(const Foothold& a, const Foothold& b, double time) co
     f.ankle += b.detour * float(std::sin(kPi * s));
     f.pitch = hermite(start.pitch, w0 * float(span), end.pitch, w1 * float(span), s);
     f.yaw = float(a.yaw + (b.yaw - a.yaw) * smoothstep(s));
-    f.toePitch = float(start.toePitch * (1 - smoothstep(s / style_.toeRelease)));
+    // Bent toes straighten after lift-off; a toe strike (travelling backward) lays them
+    // flat again before the touch.
+    f.toePitch = float(start.toePitch * (1 - smoothstep(s / style_.toeRelease)) +
+                       end.toePitch * smoothstep((s - 1) / style_.toeRelease + 1));
 
     // Keep the sole off the ground mid-swing (the margin fades to 0 at touch and lift-off).
     const float margin = float(style_.clearance * std::sqrt(std::sin(kPi * s)));

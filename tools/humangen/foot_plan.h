@@ -15,6 +15,7 @@ namespace sortie::humangen {
 struct StepStyle {
     float strikePitch = 15;    // degrees the toes are up when the heel touches (forward travel)
     float pushPitch = 35;      // degrees the heel is up when the toes leave (forward travel)
+    float backStrikePitch = 21;  // degrees the heel is up when the toes touch (backward travel)
     float heelRocker = 0.15f;  // fraction of a contact spent rolling from the heel onto the sole
     float heelOff = 0.5f;      // fraction of a contact at which the heel starts to rise
     float lift = 0.08f;        // metres the ankle rises above its straight path mid-swing

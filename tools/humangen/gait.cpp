@@ -45,8 +45,12 @@ public:
 private:
     FootPlan makePlan(Side side) const {
         const float s = sideSign(side);
-        // Going backward the contacts shift (toe strike, heel push).
-        const float contactZ = g_.contactCentre + g_.backwardCentre * std::max(0.f, -dir_.z);
+        // The contact range lies behind the hip along forward travel, shifts again going
+        // backward (toe strike, heel push), and stays beside the hip going sideways so that
+        // the legs need not reach.
+        const glm::vec3 contactOffset =
+            dir_ * (g_.contactCentre * std::max(0.f, dir_.z)) +
+            glm::vec3(0, 0, (g_.contactCentre + g_.backwardCentre) * std::max(0.f, -dir_.z));
         std::vector<Foothold> holds;
         for (int k = -kPlannedCycles; k <= kPlannedCycles; ++k) {
             Foothold h;
@@ -55,14 +59,16 @@ private:
             // Root moves on at constant speed; the foot lands half its contact range ahead of
             // the hip, so over the contact Root carries the body across the planted foot.
             const glm::vec3 rootAtTouch = dir_ * float(g_.speed * h.down);
-            h.ground = rootAtTouch + glm::vec3(s * g_.stepWidth, 0, contactZ) +
+            h.ground = rootAtTouch + glm::vec3(s * g_.stepWidth, 0, 0) + contactOffset +
                        dir_ * (length_ * g_.duty * 0.5f);
             h.ground.y = 0;
-            h.yaw = s * g_.toeOut + 0.7f * openYaw_;
+            // The feet turn less than the hips, so that shoes passing each other stay parallel
+            // and apart.
+            h.yaw = s * g_.toeOut + 0.35f * openYaw_;
             // Sideways the legs must pass each other: the leg whose hip the open pelvis
             // brings forward stands and swings in front, the other behind.
-            // Diagonal travel crosses too, nearly as much.
-            const float cross = crossSign(side) * std::sqrt(std::abs(dir_.x));
+            // Diagonal travel crosses too, half as much.
+            const float cross = crossSign(side) * dir_.x * dir_.x;
             h.ground.z += cross * g_.crossGap;
             h.detour = glm::vec3(0, 0, cross * g_.crossDetour);
             h.roll = glm::dot(yawRotation(h.yaw) * glm::vec3(0, 0, 1), dir_);
@@ -119,7 +125,7 @@ private:
             arm.twist = g_.armTwist;
             arm.elbow = g_.elbow + g_.elbowSwing * (0.5f + 0.5f * front);
             arm.reach = 2 * front;
-            p.hands[sideIndex(side)] = {g_.fingerCurl, 0.6f * g_.fingerCurl};
+            p.hands[sideIndex(side)] = {g_.fingerCurl, 20 + 0.5f * g_.fingerCurl};
             p.feet[sideIndex(side)] = plan(side).at(t);
         }
         return p;
@@ -158,9 +164,9 @@ private:
 }  // namespace
 
 GaitParams walkGait() {
-    GaitParams g;  // defaults are a walk: 1.5 m/s, 120 steps/min, 1.5 m stride
-    g.speed = 1.5f;
-    g.cycle = 60.0f / 120.0f * 2;
+    GaitParams g;  // an unhurried adult walk: 1.4 m/s, 112 steps/min, 1.5 m stride
+    g.speed = 1.4f;
+    g.cycle = 60.0f / 112.0f * 2;
     return g;
 }
 
@@ -168,20 +174,23 @@ GaitParams runGait() {
     GaitParams g;
     g.cycle = 60.0f / 170.0f * 2;  // 170 steps/min
     g.speed = 4.0f;                // 2.82 m stride
-    g.duty = 0.32f;                // each foot 32 %: two flight phases per stride
-    g.contactCentre = -0.06f;
-    g.backwardCentre = 0;
+    g.duty = 0.26f;  // each foot 26 %: two flight phases per stride
+    // The foot lands a little ahead of the hip and pushes off well behind it.
+    g.contactCentre = -0.15f;
+    g.backwardCentre = 0.15f;  // running backward the feet land and leave under the hips
     g.stepWidth = 0.06f;
     g.toeOut = 4;
     g.step.strikePitch = 6;  // mid-foot strike
-    g.step.pushPitch = 50;
+    g.step.pushPitch = 55;
+    g.step.backStrikePitch = 12;
     g.step.heelRocker = 0.12f;
-    g.step.heelOff = 0.35f;
-    g.step.lift = 0.30f;
-    g.step.liftPeak = 0.38f;
+    g.step.heelOff = 0.3f;  // the heel rises soon after mid-stance
+    g.step.lift = 0.15f;
+    g.step.liftPeak = 0.45f;
     g.step.ramp = 0.03f;
-    g.reach = 0.98f;
-    g.bob = 0.07f;
+    g.hipsHeight = 0.92f;
+    g.reach = 0.995f;
+    g.bob = 0.05f;
     g.highAtMidstance = false;
     g.sway = 0.008f;
     g.pelvisYaw = 7;
@@ -192,7 +201,7 @@ GaitParams runGait() {
     g.headPitch = 2;
     g.armSwing = 34;
     g.armSwingMean = 6;
-    g.armAbduction = 14;
+    g.armAbduction = 18;
     g.armTwist = 20;
     g.elbow = 80;
     g.elbowSwing = 20;
@@ -208,12 +217,12 @@ GaitParams sprintGait() {
     GaitParams g = runGait();
     g.cycle = 60.0f / 196.0f * 2;  // 196 steps/min
     g.speed = 6.5f;                // 3.98 m stride
-    g.duty = 0.22f;
-    g.contactCentre = -0.08f;
-    g.step.pushPitch = 55;
-    g.step.lift = 0.42f;
-    g.step.liftPeak = 0.36f;
-    g.bob = 0.06f;
+    g.duty = 0.20f;
+    g.contactCentre = -0.17f;
+    g.step.pushPitch = 60;
+    g.step.lift = 0.24f;
+    g.step.liftPeak = 0.42f;
+    g.bob = 0.05f;
     g.pelvisYaw = 9;
     g.lean = 14;
     g.headPitch = 6;
@@ -248,15 +257,15 @@ GaitParams crouchWalkGait() {
     g.trunkTwist = 0.4f;
     g.headPitch = -22;  // looks ahead out of the crouch
     g.armSwing = 8;
-    g.armSwingMean = 20;
-    g.armAbduction = 14;
+    g.armSwingMean = 35;  // hands carried up in front, clear of the raised thighs
+    g.armAbduction = 16;
     g.armTwist = 25;
-    g.elbow = 45;
+    g.elbow = 65;
     g.elbowSwing = 8;
     g.fingerCurl = 30;
     g.stepVolume = 0.25f;
     g.sideStepYaw = 40;
-    g.crossGap = 0.12f;
+    g.crossGap = 0.14f;
     g.sideStride = 0.7f;
     return g;
 }
@@ -268,9 +277,10 @@ Clip buildLocomotion(std::string name, const GaitParams& gait, glm::vec3 directi
     clip.loop = true;
     clip.speed = gait.speed;
     clip.duration = stride.cycle();
-    // Between keys a linearly blended leg drifts off its planted foot by about
-    // (speed / rate)^2; 60 Hz keeps a 6.5 m/s stride's feet within millimetres.
-    clip.sampleRate = gait.speed > 2.5f ? 60 : kSampleRate;
+    // Between keys a linearly blended leg drifts off its planted foot (and a rolling foot
+    // dips into the floor) by about (speed / rate)^2: 60 Hz keeps a walk's or a run's feet
+    // within a millimetre or two, a sprint's quick push-off needs 120.
+    clip.sampleRate = gait.speed > 5 ? 120 : 60;
     samplePoses(clip, [&](double t) { return stride.at(t); });
     for (Side side : kSides) {
         const FootPlan& plan = stride.plan(side);

@@ -35,15 +35,15 @@ struct GaitParams {
     float headPitch = 0;          // degrees the head looks down
     float armSwing = 20;          // degrees amplitude at the shoulder, opposite the legs
     float armSwingMean = 4;       // degrees of mean forward swing
-    float armAbduction = 10;      // degrees
+    float armAbduction = 13;      // degrees: the hands swing clear of the thighs
     float armTwist = 10;          // degrees of inward rotation of the upper arm
     float elbow = 18;             // degrees of mean elbow flexion
     float elbowSwing = 14;        // extra elbow flexion at the forward end of the swing
     float fingerCurl = 18;        // degrees per finger joint
     float sideStepYaw = 30;       // degrees the hips and feet open toward sideways travel
-    float crossGap = 0.08f;       // metres each foot stands off the midline along Z, sideways
-    float crossDetour = 0.10f;    // metres more a swinging foot passes in front or behind
-    float sideLift = 0.5f;        // fraction of the swing's lift kept when stepping sideways
+    float crossGap = 0.10f;       // metres each foot stands off the midline along Z, sideways
+    float crossDetour = 0.18f;    // metres more a swinging foot passes in front or behind
+    float sideLift = 0.8f;        // fraction of the swing's lift kept when stepping sideways
     float sideStride = 0.8f;      // fraction of the stride (and cycle) kept stepping sideways
     float stepVolume = 0.5f;      // PlayStepSound volume, 0..1
 };

@@ -88,7 +88,11 @@ void solveArm(Side side, const ArmPose& arm, const HandPose& hand, PoseBuilder& 
         for (int ph = 0; ph < kPhalanxCount; ++ph) {
             const float angle =
                 thumb ? hand.thumbCurl * kThumbShare[ph] : hand.curl * kFingerShare[ph];
-            b.set(fingerBone(side, finger, Phalanx(ph)), aboutAxis(axis, angle));
+            glm::quat rotation = aboutAxis(axis, angle);
+            // The thumb's base turns about the hand's long axis (the same axis for both
+            // hands: mirroring X keeps a rotation about X as it is), tip toward the palm.
+            if (thumb && ph == 0) rotation = aboutAxis({1, 0, 0}, hand.thumbOpposition) * rotation;
+            b.set(fingerBone(side, finger, Phalanx(ph)), rotation);
         }
     }
 }

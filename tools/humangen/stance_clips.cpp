@@ -15,7 +15,7 @@ BodyParams relaxedStance() {
         arm.twist = 12;
         arm.elbow = 14;
         arm.swing = 3;
-        p.hands[sideIndex(side)] = {22, 12};
+        p.hands[sideIndex(side)] = {22, 26};
     }
     return p;
 }
@@ -31,11 +31,11 @@ BodyParams crouchStance() {
     p.feet[sideIndex(Side::Right)] = {{0.14f, body::kAnkleHeight, -0.14f}, 16, 0, 0};
     for (Side side : kSides) {
         ArmPose& arm = p.arms[sideIndex(side)];
-        arm.swing = 22;
-        arm.abduction = 14;
+        arm.swing = 35;  // hands up in front, clear of the thighs
+        arm.abduction = 16;
         arm.twist = 25;
-        arm.elbow = 50;
-        p.hands[sideIndex(side)] = {30, 18};
+        arm.elbow = 65;
+        p.hands[sideIndex(side)] = {30, 30};
     }
     return p;
 }
