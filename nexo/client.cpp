@@ -2,21 +2,17 @@
 
 #include <enet/enet.h>
 
+#include "nexo/enet_init.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 
 namespace nexo {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void InitEnetOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { enet_initialize(); });
-}
 
 constexpr size_t kStreamPacketBudget = 1100;  // keep unreliable packets inside one datagram
 constexpr size_t kMaxEventsPerService = 100000;

@@ -1,0 +1,70 @@
+// The room server's settings and counters, shared by the transport-free room core and the
+// ENet server around it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nexo/codec.h"
+#include "nexo/protocol.h"
+
+namespace nexo {
+
+enum class LogLevel : uint8_t { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
+
+const char* LogLevelName(LogLevel l);
+bool ParseLogLevel(std::string_view s, LogLevel& out);
+
+struct ServerConfig {
+    std::string bind_address = "127.0.0.1";
+    uint16_t port = kDefaultPort;  // 0: any free port (see Server::port())
+    uint32_t max_clients = 256;    // 1 to 4000 connections
+    uint32_t max_rooms = 256;
+    uint8_t max_players_per_room = 32;  // 1 to 255; also the default of a room that names none
+    // Accepted client identity; an empty string accepts any.
+    std::string app_id;
+    std::string app_version;
+    std::vector<std::string> regions;  // accepted region labels; empty accepts any
+    Limits limits;
+    // A peer that acknowledges nothing for this long is dropped (ENet timeout maximum); the
+    // minimum is half of it.
+    uint32_t peer_timeout_ms = 5000;
+    uint32_t handshake_timeout_ms = 5000;  // connected but no Hello
+    // Token bucket per client: messages per second and burst. 0 switches the limit off. A client
+    // whose dropped messages within one second exceed the rate is disconnected.
+    uint32_t rate_limit_per_s = 1000;
+    uint32_t rate_burst = 2000;
+    // Malformed or out-of-state requests a client may make (one is forgiven every 10 s) before
+    // it is disconnected.
+    uint32_t max_strikes = 8;
+    // Event cache bounds (instantiations included).
+    uint32_t max_cache_per_room = 4096;
+    uint32_t max_cache_per_sender = 1024;
+    uint32_t max_views_per_player = 256;
+    // Longest wait inside one ENet service call.
+    uint32_t service_timeout_ms = 1;
+    LogLevel log_level = LogLevel::Info;
+    // Where log lines go; by default one line each to stderr.
+    std::function<void(LogLevel, std::string_view)> log_sink;
+};
+
+// Empty when the configuration is usable, else what is wrong with it.
+std::string ValidateServerConfig(const ServerConfig& config);
+
+struct ServerStats {
+    uint64_t clients = 0;
+    uint64_t rooms = 0;
+    uint64_t messages_in = 0;   // client messages handled (streams count one per view item)
+    uint64_t messages_out = 0;  // messages sent to clients (one per receiver)
+    uint64_t malformed = 0;
+    uint64_t rejected = 0;      // requests answered with an error
+    uint64_t rate_limited = 0;  // messages dropped by the rate limit
+    uint64_t disconnects_forced = 0;
+    uint64_t datagrams_sent = 0;  // UDP datagrams, ENet's own traffic included
+    uint64_t datagrams_received = 0;
+};
+
+}  // namespace nexo
