@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "nexo/clock_sync.h"
 #include "nexo/codec.h"
+#include "nexo/property_shadows.h"
 #include "nexo/protocol.h"
 #include "nexo/value.h"
+#include "nexo/view_table.h"
 
 namespace nexo {
 
@@ -114,16 +117,6 @@ struct EventData {
     uint8_t code = 0;
     int32_t sender = 0;  // stamped by the server
     const Value* payload = nullptr;
-};
-
-struct ViewInfo {
-    int32_t view_id = 0;
-    int32_t owner = 0;
-    std::string prefab;
-    Vector3 position;
-    Quaternion rotation;
-    Value data;
-    bool is_mine = false;
 };
 
 struct PropertyWriteFailure {
@@ -240,7 +233,7 @@ public:
     bool IsMine(int32_t view_id) const;
     int32_t OwnerOf(int32_t view_id) const;  // 0 when unknown
     const ViewInfo* GetView(int32_t view_id) const;
-    const std::map<int32_t, ViewInfo>& Views() const { return views_; }
+    const std::map<int32_t, ViewInfo>& Views() const { return views_.views(); }
     // Sends a view's stream now, outside the send rate (owner only).
     bool SendStream(int32_t view_id, const Array& elements, bool keyframe = true);
 
@@ -258,6 +251,8 @@ public:
     struct Impl;
 
 private:
+    friend struct ClientProbe;  // tests and the fuzz target feed server messages directly
+
     enum class State : uint8_t {
         Disconnected,
         Connecting,   // transport
@@ -267,27 +262,52 @@ private:
         Disconnecting,
     };
 
+    // connection and transport (client.cpp)
     void StartConnect();
-    void SendMsg(const ClientMessage& m, uint8_t channel = kChannelReliable);
-    // Sends a change of one room flag (kFlagOpen, kFlagVisible); false outside a room.
-    bool SendRoomFlag(uint8_t flag, bool on);
+    double Now() const;
+    bool SendMsg(const ClientMessage& m, uint8_t channel = kChannelReliable);
     void HandlePacket(const uint8_t* data, size_t size, uint8_t channel);
-    void Dispatch(ServerMessage& m);
     void OnTransportDisconnect(uint32_t data);
     void FinishDisconnect(DisconnectCause cause);
     void ClearRoom(bool notify);
     void SendTimeRequest();
-    void OnTimeReply(const ServerMessage& m);
-    void SendStreams();
-    Player* FindPlayer(int32_t actor);
-    void ApplyRemoteChange(int32_t target, int32_t writer, uint32_t seq, const Table& props);
-    void DropPending(int32_t target, uint32_t seq);
     void Fire(const std::function<void()>& f) {
         if (f) f();
     }
 
+    // one handler per server message (client_handlers.cpp)
+    void Dispatch(ServerMessage& m);
+    void OnWelcome(const ServerMessage& m);
+    void OnTimeReply(const ServerMessage& m);
+    void OnOpFailed(const ServerMessage& m);
+    void OnLobbyJoined();
+    void OnLobbyLeft();
+    void OnRoomList(ServerMessage& m);
+    void OnRoomJoined(ServerMessage& m);
+    void OnPlayerEntered(ServerMessage& m);
+    void OnPlayerLeft(const ServerMessage& m);
+    void OnMasterChanged(const ServerMessage& m);
+    void OnPropertiesChanged(const ServerMessage& m);
+    void OnPropertiesRejected(const ServerMessage& m);
+    void OnRoomFlagsChanged(const ServerMessage& m);
+    void OnEvent(ServerMessage& m);
+    void OnInstantiated(ServerMessage& m);
+    void OnDestroyed(const ServerMessage& m);
+    void OnStreamData(ServerMessage& m);
+    void OnNicknameChanged(const ServerMessage& m);
+    void OnLeftRoom();
+
+    // requests (client_requests.cpp)
+    // Sends a change of one room flag (kFlagOpen, kFlagVisible); false outside a room.
+    bool SendRoomFlag(uint8_t flag, bool on);
+    void SendStreams();
+    Player* FindPlayer(int32_t actor);
+    // The display table of a property target (0: the room), or nullptr.
+    Table* DisplayOf(int32_t target);
+
     ClientConfig config_;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> impl_;  // the ENet host and peer
+    // connection
     State state_ = State::Disconnected;
     Endpoint target_;
     std::string region_;
@@ -296,6 +316,13 @@ private:
     double state_since_ = 0;
     uint32_t client_id_ = 0;
     std::string nickname_;
+    ServerMessage msg_;  // the message being handled, reused
+    // clock
+    ClockSync clock_;
+    int time_samples_ = 0;  // replies since connecting
+    double last_sync_sent_ = 0;
+    bool sync_in_flight_ = false;
+    // lobby and room
     bool in_lobby_ = false;
     bool op_pending_ = false;  // a room request is on its way
     bool leaving_ = false;     // LeaveRoom sent, waiting for the answer
@@ -303,8 +330,8 @@ private:
     std::optional<Room> room_;
     int32_t actor_ = 0;
     uint32_t next_seq_ = 1;
-    int32_t next_view_ = 1;
-    std::map<int32_t, ViewInfo> views_;
+    PropertyShadows shadows_;
+    // events
     struct ListenerSlot {
         ListenerId id;
         std::function<void(const EventData&)> fn;
@@ -312,27 +339,13 @@ private:
     std::vector<ListenerSlot> listeners_;
     ListenerId next_listener_ = 1;
     int dispatch_depth_ = 0;
+    // objects and streams
+    int32_t next_view_ = 1;
+    ViewTable views_;
+    double next_stream_send_ = 0;
+    // loading
     bool loading_ = false;
     std::deque<std::vector<uint8_t>> held_;
-    // clock
-    int time_samples_ = 0;
-    double best_rtt_ = 1e9;
-    double offset_ = 0;
-    mutable double last_server_time_ = 0;
-    double last_sync_sent_ = 0;
-    double last_rtt_ = 0;
-    bool sync_in_flight_ = false;
-    struct ClockSample {
-        double rtt, offset;
-    };
-    std::deque<ClockSample> clock_samples_;
-    // streams
-    double next_stream_send_ = 0;
-    struct StreamState {
-        std::vector<uint8_t> last;
-        int sends_since_key = 0;
-    };
-    std::map<int32_t, StreamState> stream_state_;
 };
 
 }  // namespace nexo

@@ -2,6 +2,25 @@
 
 namespace nexo {
 
+bool IsRoomTraffic(MsgKind k) {
+    switch (k) {
+        case MsgKind::PlayerEntered:
+        case MsgKind::PlayerLeft:
+        case MsgKind::MasterChanged:
+        case MsgKind::PropertiesChanged:
+        case MsgKind::PropertiesRejected:
+        case MsgKind::RoomFlagsChanged:
+        case MsgKind::Event:
+        case MsgKind::Instantiated:
+        case MsgKind::Destroyed:
+        case MsgKind::StreamData:
+        case MsgKind::NicknameChanged:
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* MsgKindName(MsgKind k) {
     switch (k) {
         case MsgKind::Hello:

@@ -79,6 +79,9 @@ enum class MsgKind : uint8_t {
 
 const char* MsgKindName(MsgKind k);
 
+// Messages about the room a client is in: a client outside a room, or leaving one, drops them.
+bool IsRoomTraffic(MsgKind k);
+
 enum class ErrorCode : uint16_t {
     Ok = 0,
     InvalidOperation = 1,  // not allowed in the client's current state

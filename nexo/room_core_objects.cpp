@@ -77,8 +77,11 @@ void RoomCore::OnInstantiate(Session& s, const ClientMessage& m) {
     if (!s.room) return Strike(s, m.kind, ErrorCode::NotInRoom);
     Room& room = *s.room;
     Member* mem = room.FindMember(s.actor);
+    // The block check comes first: inside the actor's own block the subtraction cannot overflow.
+    if (ViewOwnerActor(m.view_id) != s.actor)
+        return Strike(s, m.kind, ErrorCode::InvalidArgument, "view id not yours or reused");
     int32_t n = m.view_id - s.actor * kViewIdsPerActor;
-    if (ViewOwnerActor(m.view_id) != s.actor || n <= mem->last_view || n <= 0)
+    if (n <= mem->last_view || n <= 0)
         return Strike(s, m.kind, ErrorCode::InvalidArgument, "view id not yours or reused");
     mem->last_view = n;  // refused or not, the id is used up
     if (mem->views >= cfg_.max_views_per_player)

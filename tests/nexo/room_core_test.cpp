@@ -1,0 +1,253 @@
+// The room rules on the transport-free core: membership and the master choice, properties with
+// compare-and-set, the event cache replayed to late joiners, ownership of views, and strikes
+// that mark a session for the loop to disconnect.
+#include <gtest/gtest.h>
+
+#include "core_harness.h"
+
+namespace nexo::test {
+namespace {
+
+using K = MsgKind;
+
+TEST(NexoRoomCore, MasterPassesToTheEarliestJoinerBeforeTheLeaveNotice) {
+    CoreHarness h;
+    Session* a = h.Join("a");
+    Session* b = h.Join("b");
+    Session* c = h.Join("c");
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    h.Feed(*c, JoinMsg("r"));
+    auto joined = h.Take(*c);
+    ASSERT_EQ(joined.front().kind, K::RoomJoined);
+    EXPECT_EQ(joined.front().master, a->actor);
+    EXPECT_EQ(joined.front().players.size(), 3u);
+    h.Take(*a);
+    h.Take(*b);
+
+    h.Feed(*a, Msg(K::LeaveRoom));
+    EXPECT_EQ(CoreHarness::Kinds(h.Take(*a)), std::vector<K>{K::LeftRoom});
+    auto seen = h.Take(*c);
+    ASSERT_EQ(CoreHarness::Kinds(seen), (std::vector<K>{K::MasterChanged, K::PlayerLeft}));
+    EXPECT_EQ(seen[0].actor, b->actor);
+    EXPECT_EQ(h.core.FindRoom("r")->master, b->actor);
+
+    // The last one out closes the room; its name is free again.
+    h.Feed(*b, Msg(K::LeaveRoom));
+    h.Feed(*c, Msg(K::LeaveRoom));
+    EXPECT_EQ(h.core.FindRoom("r"), nullptr);
+    h.Feed(*a, Create("r"));
+    EXPECT_EQ(h.Take(*a).front().kind, K::RoomJoined);
+}
+
+TEST(NexoRoomCore, JoinsAreRefusedByRoomState) {
+    struct Case {
+        const char* name;
+        uint8_t max_players;
+        uint8_t flags;
+        const char* join;
+        ErrorCode want;
+    };
+    const Case cases[] = {
+        {"open room with space", 3, kFlagOpen | kFlagVisible, "r", ErrorCode::Ok},
+        {"full", 1, kFlagOpen | kFlagVisible, "r", ErrorCode::RoomFull},
+        {"closed", 3, kFlagVisible, "r", ErrorCode::RoomClosed},
+        {"no such room", 3, kFlagOpen, "elsewhere", ErrorCode::RoomNotFound},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        CoreHarness h;
+        Session* a = h.Join();
+        Session* b = h.Join();
+        ClientMessage create = Create("r");
+        create.max_players = tc.max_players;
+        create.flags = tc.flags;
+        h.Feed(*a, create);
+        h.Feed(*b, JoinMsg(tc.join));
+        auto got = h.Take(*b);
+        ASSERT_EQ(got.size(), 1u);
+        if (tc.want == ErrorCode::Ok) {
+            EXPECT_EQ(got[0].kind, K::RoomJoined);
+        } else {
+            EXPECT_EQ(got[0].kind, K::OpFailed);
+            EXPECT_EQ(got[0].error, tc.want);
+        }
+    }
+}
+
+TEST(NexoRoomCore, CompareAndSetAppliesOnlyWhenEveryExpectedValueHolds) {
+    struct Case {
+        const char* name;
+        Table expected;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"matches", {{"round", Value(1)}}, true},
+        {"differs", {{"round", Value(2)}}, false},
+        {"expects absent, is present", {{"round", Value()}}, false},
+        {"expects absent, is absent", {{"winner", Value()}}, true},
+        {"one of two differs", {{"round", Value(1)}, {"map", Value("b")}}, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        CoreHarness h;
+        Session* a = h.Join();
+        Session* b = h.Join();
+        ClientMessage create = Create("r");
+        create.props = {{"round", Value(1)}, {"map", Value("a")}};
+        h.Feed(*a, create);
+        h.Feed(*b, JoinMsg("r"));
+        h.Take(*a);
+        h.Take(*b);
+
+        ClientMessage set = Msg(K::SetProperties);
+        set.seq = 7;
+        set.props = {{"round", Value(5)}};
+        set.has_expected = true;
+        set.expected = tc.expected;
+        h.Feed(*b, set);
+        auto to_a = h.Take(*a);
+        auto to_b = h.Take(*b);
+        const Table& room = h.core.FindRoom("r")->props;
+        if (tc.accepted) {
+            EXPECT_EQ(*Find(room, "round"), Value(5));
+            ASSERT_EQ(CoreHarness::Kinds(to_a), std::vector<K>{K::PropertiesChanged});
+            EXPECT_EQ(to_a[0].writer, b->actor);
+            EXPECT_EQ(CoreHarness::Kinds(to_b), std::vector<K>{K::PropertiesChanged});
+        } else {
+            EXPECT_EQ(*Find(room, "round"), Value(1));
+            EXPECT_TRUE(to_a.empty());
+            ASSERT_EQ(CoreHarness::Kinds(to_b), std::vector<K>{K::PropertiesRejected});
+            EXPECT_EQ(to_b[0].error, ErrorCode::CompareFailed);
+            EXPECT_EQ(to_b[0].seq, 7u);
+            // The current values of every key involved come back.
+            EXPECT_EQ(*Find(to_b[0].props, "round"), Value(1));
+        }
+    }
+}
+
+TEST(NexoRoomCore, ALateJoinerGetsTheCacheInOrderWithoutTheLeaversOwnEntries) {
+    CoreHarness h;
+    Session* a = h.Join();
+    Session* b = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+
+    ClientMessage inst = Msg(K::Instantiate);
+    inst.name = "Character";
+    inst.view_id = a->actor * kViewIdsPerActor + 1;
+    h.Feed(*a, inst);
+    auto event = [](uint8_t code, CacheOption cache) {
+        ClientMessage e = Msg(K::RaiseEvent);
+        e.code = code;
+        e.cache = cache;
+        e.payload = Value(Array{Value(int32_t(code))});
+        return e;
+    };
+    h.Feed(*a, event(1, CacheOption::Room));
+    h.Feed(*b, event(2, CacheOption::Room));
+    h.Feed(*b, event(3, CacheOption::RoomGlobal));
+    h.Feed(*a, event(4, CacheOption::None));
+    h.Feed(*b, Msg(K::LeaveRoom));  // b's own entries go, its global one stays
+
+    Session* c = h.Join();
+    h.Feed(*c, JoinMsg("r"));
+    auto got = h.Take(*c);
+    ASSERT_EQ(CoreHarness::Kinds(got),
+              (std::vector<K>{K::RoomJoined, K::Instantiated, K::Event, K::Event}));
+    EXPECT_EQ(got[1].view_id, inst.view_id);
+    EXPECT_EQ(got[2].code, 1);
+    EXPECT_EQ(got[2].actor, a->actor);
+    EXPECT_EQ(got[3].code, 3);
+}
+
+TEST(NexoRoomCore, OnlyTheOwnerOrTheMasterMayTouchAView) {
+    CoreHarness h;
+    Session* a = h.Join();  // master
+    Session* b = h.Join();
+    Session* c = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    h.Feed(*c, JoinMsg("r"));
+    ClientMessage inst = Msg(K::Instantiate);
+    inst.name = "Crate";
+    inst.view_id = b->actor * kViewIdsPerActor + 1;
+    h.Feed(*b, inst);
+
+    // Not in one's own block, or reused: refused and counted.
+    for (int32_t id : {c->actor * kViewIdsPerActor + 1, a->actor * kViewIdsPerActor + 1,
+                       b->actor * kViewIdsPerActor, int32_t(INT32_MIN), int32_t(INT32_MAX)}) {
+        SCOPED_TRACE(id);
+        inst.view_id = id;
+        h.Take(*b);
+        h.Feed(*b, inst);
+        auto got = h.Take(*b);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().kind, K::OpFailed);
+        EXPECT_EQ(got.back().error, ErrorCode::InvalidArgument);
+    }
+
+    ClientMessage destroy = Msg(K::Destroy);
+    destroy.view_id = b->actor * kViewIdsPerActor + 1;
+    h.Take(*c);
+    h.Feed(*c, destroy);
+    EXPECT_EQ(h.Take(*c).back().error, ErrorCode::NotOwner);
+    EXPECT_EQ(h.core.FindRoom("r")->views.size(), 1u);
+    h.Feed(*a, destroy);  // the master may
+    EXPECT_TRUE(h.core.FindRoom("r")->views.empty());
+    EXPECT_EQ(CoreHarness::Kinds(h.Take(*c)), std::vector<K>{K::Destroyed});
+}
+
+TEST(NexoRoomCore, StreamItemsOfViewsTheSenderDoesNotOwnAreDropped) {
+    CoreHarness h;
+    Session* a = h.Join();
+    Session* b = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    ClientMessage inst = Msg(K::Instantiate);
+    inst.name = "Character";
+    inst.view_id = a->actor * kViewIdsPerActor + 1;
+    h.Feed(*a, inst);
+    h.Take(*a);
+    h.Take(*b);
+
+    ClientMessage stream = Msg(K::Stream);
+    for (int32_t view : {inst.view_id, b->actor * kViewIdsPerActor + 1}) {
+        StreamItem item;
+        item.view_id = view;
+        item.payload = Value(Array{Value(1.5f)});
+        stream.streams.push_back(item);
+    }
+    h.Feed(*a, stream);
+    auto got = h.Take(*b);
+    ASSERT_EQ(CoreHarness::Kinds(got), std::vector<K>{K::StreamData});
+    ASSERT_EQ(got[0].streams.size(), 1u);
+    EXPECT_EQ(got[0].streams[0].view_id, inst.view_id);
+    EXPECT_TRUE(h.transport.outbox[a].empty());  // never echoed to the owner
+}
+
+TEST(NexoRoomCore, StrikesMarkTheSessionAndTheLoopDisconnectsItOnce) {
+    ServerConfig cfg = CoreHarness::Quiet();
+    cfg.max_strikes = 2;
+    CoreHarness h(cfg);
+    Session* a = h.Join();
+    Session* b = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    h.Take(*a);
+
+    // A second hello is out of state; the third strike is one too many.
+    Session* bad = b;
+    for (int i = 0; i < 3; ++i) h.Feed(*bad, Msg(K::Hello));
+    ASSERT_EQ(h.transport.closed[bad].size(), 1u);
+    EXPECT_EQ(h.transport.closed[bad][0], DisconnectReason::ProtocolViolation);
+    EXPECT_TRUE(bad->closing);
+    // Its room heard it leave; nothing more is sent to it.
+    EXPECT_EQ(CoreHarness::Kinds(h.Take(*a)), std::vector<K>{K::PlayerLeft});
+    h.transport.outbox[bad].clear();
+    h.Feed(*bad, Msg(K::TimeRequest));
+    EXPECT_TRUE(h.transport.outbox[bad].empty());
+}
+
+}  // namespace
+}  // namespace nexo::test
