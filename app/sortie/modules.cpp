@@ -29,6 +29,7 @@
 #include "src/character/register_character.h"
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
+#include "src/weapons/register_weapons.h"
 
 namespace sortie {
 namespace {
@@ -41,6 +42,7 @@ void RegisterModules() {
     RegisterEngineAssets();
     RegisterCharacterTypes();
     RegisterCameraTypes();
+    RegisterWeaponsTypes();
     RegisterInventoryTypes();
     game::RegisterGameTypes();
     RegisterSdlPlatform();

@@ -3,7 +3,7 @@
 #include "src/character/controller.h"
 #include "src/game/binding_slots.h"
 #include "src/game/helper.h"
-#include "src/inventory/aim_gate.h"
+#include "src/weapons/aim_gate.h"
 #include "src/inventory/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 

@@ -1,4 +1,4 @@
-#include "src/inventory/aim_gate.h"
+#include "src/weapons/aim_gate.h"
 
 #include "src/character/controller.h"
 

@@ -1,0 +1,94 @@
+#include "src/weapons/ik_targets.h"
+
+#include "engine/core/layers.h"
+#include "engine/core/world.h"
+#include "engine/math/mathx.h"
+#include "src/weapons/weapon_controller.h"
+
+namespace sortie::IKHelper {
+namespace {
+
+void MakeTarget(WeaponController& w, Ref<Transform>& target, const char* name) {
+    if (target) return;
+    GameObject* go = w.world().CreateObject(name, &w.transform());
+    go->SetLayer(Layers::NameToLayer("Character"));
+    target = Ref<Transform>(&go->transform());
+}
+
+void PlaceIKObject(Transform* target, const Vec3& position, const Vec3& rotation,
+                   Transform& topBody, Transform* hand, Transform* dirObj, bool right) {
+    if (!target) return;
+    if (position == Vec3(0) && rotation == Vec3(0)) {
+        if (hand) target->SetPosition(hand->position());
+        target->SetParent(&topBody);
+        if (dirObj) {
+            const Vec3 up = right ? dirObj->right() : -dirObj->right();
+            target->SetRotation(mathx::LookRotation(dirObj->forward(), up));
+        }
+        return;
+    }
+    target->SetParent(&topBody);
+    target->SetLocalPosition(position);
+    target->SetLocalEulerAngles(rotation);
+}
+
+}  // namespace
+
+void CheckIK(WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
+    w.CanUseElbowIK = p.HasElbows();
+    w.CanUseIK = p.HasNormal();
+    w.CanUseAimIK = p.HasAim();
+    w.CanUseWallIK = p.HasWall();
+    w.CanUseCrouchIK = p.HasCrouch();
+}
+
+void CreateObjects(WeaponController& w) {
+    auto& o = w.IkObjects;
+    MakeTarget(w, o.RightObject, "Right Hand Object");
+    MakeTarget(w, o.LeftObject, "Left Hand Object");
+    MakeTarget(w, o.RightAimObject, "Right Aim Object");
+    MakeTarget(w, o.LeftAimObject, "Left Aim Object");
+    MakeTarget(w, o.RightCrouchObject, "Right Crouch Object");
+    MakeTarget(w, o.LeftCrouchObject, "Left Crouch Object");
+    MakeTarget(w, o.RightWallObject, "Right Hand Wall Object");
+    MakeTarget(w, o.LeftWallObject, "Left Hand Wall Object");
+    MakeTarget(w, o.RightElbowObject, "Right Elbow Object");
+    MakeTarget(w, o.LeftElbowObject, "Left Elbow Object");
+}
+
+void PlaceAllIKObjects(WeaponController& w, const WeaponsHelper::WeaponInfo& p, bool,
+                       Transform* dirObj) {
+    Transform* top = w.BodyObjects.TopBody.get();
+    if (!top) return;
+    Transform* rightHand = w.BodyObjects.RightHand.get();
+    Transform* leftHand = w.BodyObjects.LeftHand.get();
+    Transform* right = w.IkObjects.RightObject.get();
+    Transform* left = w.IkObjects.LeftObject.get();
+
+    if (w.CanUseAimIK && w.isAimEnabled) {
+        PlaceIKObject(right, p.RightAimPosition, p.RightAimRotation, *top, rightHand, dirObj, true);
+        PlaceIKObject(left, p.LeftAimPosition, p.LeftAimRotation, *top, leftHand, dirObj, false);
+    } else if (w.CanUseWallIK && w.DetectObject) {
+        PlaceIKObject(right, p.RightHandWallPosition, p.RightHandWallRotation, *top, rightHand,
+                      dirObj, true);
+        PlaceIKObject(left, p.LeftHandWallPosition, p.LeftHandWallRotation, *top, leftHand,
+                      dirObj, false);
+    } else if (w.CanUseCrouchIK && w.ActiveCrouchHands) {
+        PlaceIKObject(right, p.RightCrouchHandPosition, p.RightCrouchHandRotation, *top,
+                      rightHand, dirObj, true);
+        PlaceIKObject(left, p.LeftCrouchHandPosition, p.LeftCrouchHandRotation, *top, leftHand,
+                      dirObj, false);
+    } else {
+        PlaceIKObject(right, p.RightHandPosition, p.RightHandRotation, *top, rightHand, dirObj,
+                      true);
+        PlaceIKObject(left, p.LeftHandPosition, p.LeftHandRotation, *top, leftHand, dirObj, false);
+    }
+    for (auto [elbow, position] : {std::pair{w.IkObjects.RightElbowObject.get(), p.RightElbowPosition},
+                                   std::pair{w.IkObjects.LeftElbowObject.get(), p.LeftElbowPosition}}) {
+        if (!elbow) continue;
+        elbow->SetParent(top);
+        elbow->SetLocalPosition(position);
+    }
+}
+
+}  // namespace sortie::IKHelper
