@@ -6,6 +6,7 @@
 #include "tools/humangen/gait.h"
 #include "tools/humangen/stance_clips.h"
 #include "tools/humangen/turn_clips.h"
+#include "tools/humangen/weapon_clips.h"
 
 namespace sortie::humangen {
 namespace {
@@ -58,6 +59,7 @@ std::vector<ClipRecipe> makeRecipes() {
                      return buildTurn(std::move(name), turn);
                  }});
     r.push_back({"Turn_R90", [](std::string name) { return buildTurn(std::move(name), {}); }});
+    addWeaponClipRecipes(r);
     return r;
 }
 

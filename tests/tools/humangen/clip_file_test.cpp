@@ -6,6 +6,7 @@
 #include <map>
 
 #include "loaded_gltf.h"
+#include "weapon_clip_names.h"
 
 namespace sortie::humangen::test {
 namespace {
@@ -292,6 +293,7 @@ TEST(ClipSet, FileHoldsExactlyTheNamedClips) {
     for (const auto& a : humanoid().model().animations) names.push_back(a.name);
     std::vector<std::string> expected;
     for (const ClipExpectation& c : expectedClips()) expected.push_back(c.name);
+    for (const std::string& name : weaponClipNames()) expected.push_back(name);
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
