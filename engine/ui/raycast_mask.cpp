@@ -13,7 +13,9 @@ bool RaycastMask::IsRaycastLocationValid(Vec2 screenPoint, const ScreenCamera* c
     if (removed_) return true;                    // removed this frame: the plain rectangle decides
     if (!image_) image_ = GetComponent<Image>();  // a test before the first frame's Start
     Image* img = image_.get();
-    sprite_ = img ? img->sprite : nullptr;
+    // The sprite on show (a sprite-swap button's pressed or highlighted override): the texel is
+    // mapped from it, so its alpha is read from it too.
+    sprite_ = img ? img->activeSprite() : nullptr;
     if (!img || !sprite_) return false;
     RectTransform* rt = img->rectTransform();
     Vec2 local;

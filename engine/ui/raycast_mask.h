@@ -1,6 +1,7 @@
 #pragma once
 // RaycastMask: a hit-test filter for the Image on its object that lets pointer hits through
-// where the image's sprite is fully transparent (a round button in a square rectangle).
+// where the image's sprite on show (its override while a sprite swap shows one) is fully
+// transparent (a round button in a square rectangle).
 // Nine-slice aware; the texel looked up is clamped inside the sprite. A sprite whose pixels
 // cannot be read logs an error once and the mask removes itself (the plain rectangle decides).
 #include <memory>
@@ -22,7 +23,7 @@ public:
 
 private:
     Ref<Image> image_;
-    std::shared_ptr<Sprite> sprite_;  // refreshed on every test
+    std::shared_ptr<Sprite> sprite_;  // the sprite on show, refreshed on every test
     bool removed_ = false;
 };
 

@@ -121,6 +121,34 @@ TEST_F(Events, RaycastMaskMapsSlicedCornersOneToOneWhateverTheSize) {
     EXPECT_FALSE(mask->IsRaycastLocationValid({400, 300}, nullptr));  // no sprite: no hit
 }
 
+// A sprite-swap button whose highlighted sprite differs in size from its base sprite: the
+// mask reads the alpha of the sprite on show, at the texel mapped from that same sprite.
+TEST_F(Events, RaycastMaskReadsTheSpriteOnShowOfASpriteSwapButton) {
+    int clicks = 0;
+    Button* b = ButtonAt("Swap", {0, 0}, {100, 100}, &clicks);
+    b->transition = Transition::SpriteSwap;
+    auto* img = b->GetComponent<Image>();
+    // Base: 4 x 4 with transparent corner texels; highlighted and pressed: 64 x 64 and fully
+    // opaque.
+    std::vector<uint8_t> base(4 * 4 * 4, 255);
+    for (int texel : {0, 3, 12, 15}) base[size_t(texel) * 4 + 3] = 0;
+    img->sprite = Sprite::FromTexture(MakeTexture(4, 4, std::move(base)));
+    b->spriteState.highlightedSprite = b->spriteState.pressedSprite =
+        Sprite::FromTexture(MakeTexture(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)));
+    auto* mask = b->gameObject().AddComponent<RaycastMask>();
+    const Vec2 corner = Screen({45, 45});
+    LogCapture log;
+    EXPECT_FALSE(mask->IsRaycastLocationValid(corner, nullptr)) << "the base sprite's corner";
+    ui().PointerMove(kMousePointerId, Screen({0, 0}));
+    ui().UpdateCanvases();
+    ASSERT_EQ(img->activeSprite(), b->spriteState.highlightedSprite);
+    EXPECT_TRUE(mask->IsRaycastLocationValid(corner, nullptr)) << "the highlighted sprite's";
+    ui().PointerMove(kMousePointerId, corner);
+    Click(corner);
+    EXPECT_EQ(clicks, 1) << "the opaque pressed sprite takes the click";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(Events, RaycastMaskOnAnUnreadableSpriteLogsItsErrorAndRemovesItself) {
     auto sprite = Sprite::FromTexture(MakeTexture(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255)));
     sprite->texture->readable = false;
