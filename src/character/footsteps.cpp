@@ -1,6 +1,7 @@
 #include "src/character/footsteps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -35,7 +36,8 @@ void PlayStepSound(const Surface* surface, AudioSource& source, int tagIndex, fl
     if (!sound) return;
     source.Stop();
     source.clip = sound;
-    source.volume = std::min(volume, 1.0f);
+    // The event's volume is capped to 0..1; a NaN plays silently.
+    source.volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     source.PlayOneShot(sound);
 }
 

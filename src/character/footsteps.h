@@ -21,8 +21,8 @@ namespace CharacterHelper {
 std::shared_ptr<AudioClip> ChooseStepSound(const Surface* surface, int tagIndex,
                                            std::string_view type, Random& random);
 
-// Stops `source`, makes the chosen sound its clip, sets its volume to min(volume, 1) and
-// plays the sound once. Nothing happens when no sound is chosen (see ChooseStepSound).
+// Stops `source`, makes the chosen sound its clip, sets its volume to `volume` capped to 0..1
+// (a NaN volume is 0) and plays the sound once. Nothing happens when no sound is chosen (see ChooseStepSound).
 void PlayStepSound(const Surface* surface, AudioSource& source, int tagIndex, float volume,
                    std::string_view type);
 

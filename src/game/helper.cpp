@@ -119,6 +119,7 @@ bool Helper::ReachedPositionAndRotationAccurate(Vec3& position1, const Vec3& pos
 }
 
 int Helper::GetRandomIndex(int& index, int count) {
+    if (count <= 0) return -1;  // nothing to pick from; index keeps its value
     int r = Random::Current().Range(0, count);
     if (r == index) r = r + 1 > count - 1 ? 0 : r + 1;
     index = r;

@@ -106,6 +106,7 @@ struct Helper {
                                                    Vec3& angles1, const Vec3& angles2);
 
     // A random index in [0, count) other than `index` (when count >= 2); stores it in index.
+    // With count <= 0 there is no index to give: returns -1 and leaves index unchanged.
     static int GetRandomIndex(int& index, int count);
 
     // 20 characters drawn from a-z and 0-9: identifiers of dropped pick-ups and rooms.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/audio/audio_source.h"
@@ -136,6 +137,10 @@ TEST_F(CharacterStepTest, StepOnTheSurfaceBelowWithTheVolumeCapped) {
     EXPECT_EQ(source->volume, 1.0f);
     controller->PlayStepSound(0.4f);
     EXPECT_FLOAT_EQ(source->volume, 0.4f);
+    for (float bad : {-0.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        controller->PlayStepSound(bad);
+        EXPECT_EQ(source->volume, 0.0f) << bad;
+    }
 }
 
 TEST_F(CharacterStepTest, CharacterTagPicksTheSet) {

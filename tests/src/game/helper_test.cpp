@@ -83,6 +83,10 @@ TEST(Helper, RandomIndexNeverRepeatsAndIdsUseTheAlphabet) {
     World world({.seed = 7});
     int index = 0;
     for (int i = 0; i < 200; ++i) EXPECT_EQ(Helper::GetRandomIndex(index, 1), 0);
+    for (int empty : {0, -3}) {
+        EXPECT_EQ(Helper::GetRandomIndex(index, empty), -1) << "no index into nothing";
+        EXPECT_EQ(index, 0) << "the previous index is kept";
+    }
     for (int count : {2, 3, 5}) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) {
