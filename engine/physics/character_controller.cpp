@@ -283,6 +283,19 @@ int CharacterController::Move(const Vec3& motion) {
     if (canStep && landedSteep && pos.y() > recovered.y() + 1e-4f) {
         landedSteep = false;
         flags = attempt(0, pos, landedSteep);
+    } else if (auto along = [&](const btVector3& p) { return (p - recovered).dot(side); };
+               canStep && along(pos) < side.length2() * 0.999f) {
+        // Under a ceiling lower than the capsule plus the step height, the raised pass meets
+        // the ceiling's edge where the capsule itself fits: when the stepped move fell short,
+        // walk without the step if that gets further.
+        btVector3 level;
+        bool levelSteep = false;
+        const int levelFlags = attempt(0, level, levelSteep);
+        if (along(level) > along(pos) + kTiny) {
+            pos = level;
+            flags = levelFlags;
+            landedSteep = levelSteep;
+        }
     }
 
     self.getWorldTransform().setOrigin(pos);

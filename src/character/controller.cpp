@@ -1,5 +1,8 @@
 #include "src/character/controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -72,6 +75,14 @@ void Controller::Awake() {
             this);
     if (!anim)
         Log::Warning("<color=yellow>Missing Component</color> [Animator]. Please, add it.", this);
+    // The bones every step reads; without one its steps go on without it.
+    auto reportMissingBone = [this](const char* name, const Ref<Transform>& bone) {
+        if (!bone)
+            Log::Warning(std::string("<color=yellow>Missing component</color> [BodyObjects.") +
+                             name + "]. Please, add it.",
+                         this);
+    };
+    BodyObjects.Visit(reportMissingBone);
 }
 
 void Controller::OnEnable() {
@@ -194,6 +205,12 @@ void Controller::MeasureHeights() {
         if (CastDown(hips->position(), hit)) defaultHeight = hit.distance;
     if (Transform* head = BodyObjects.Head.get())
         if (CastDown(head->position(), hit)) headHeight = hit.distance;
+    // The ground distance the jump and fall check compares with, from the capsule's centre:
+    // unlike the hips, it stays where it is whatever the pose, crouched or in a jump.
+    if (CastDown(CapsuleCentre(), hit)) {
+        defaultDistance = hit.distance;
+        setDefaultDistance = true;
+    }
     onGround = true;
 }
 
@@ -219,6 +236,23 @@ bool Controller::GetAnimBool(std::string_view name) const {
 
 bool Controller::CastDown(const Vec3& origin, RaycastHit& hit) const {
     return Physics::Raycast(origin, vec3::down, hit, kRayLength, Helper::layerMask());
+}
+
+Vec3 Controller::CapsuleCentre() const {
+    const Transform& t = transform();
+    if (const sortie::CharacterController* capsule = CharacterController.get())
+        return t.TransformPoint(capsule->center);
+    return t.position() + vec3::up * -CharacterOffset.CharacterHeight;
+}
+
+bool Controller::CastToFloor(const Vec3& at, RaycastHit& hit) const {
+    return CastDown({at.x, std::max(at.y, CapsuleCentre().y), at.z}, hit);
+}
+
+bool Controller::WalkableGround(const Vec3& normal) const {
+    const sortie::CharacterController* capsule = CharacterController.get();
+    const float slopeLimit = capsule ? capsule->slopeLimit : 45.0f;
+    return normal.y >= std::cos(glm::radians(slopeLimit)) - 1e-4f;
 }
 
 const CharacterHelper::Speeds& Controller::ViewSpeeds() const {
@@ -273,6 +307,9 @@ void Controller::Update() {
         if (game::ActionPressed(*projectSettings, b, game::Actions::Jump)) Jump();
     }
     PollSprintAndCrouch();
+    // A change to top down ends a crouch, but not under a ceiling too low to stand in; the
+    // view has no crouch control, so that crouch ends by itself once there is room.
+    if (isCrouch && TypeOfCamera == CharacterHelper::CameraType::TopDown) DeactivateCrouch();
     LocomotionInput(dt);
     if (CameraRigLink* rig = CameraRig()) rig->AlignCharacterWithCamera(*this, dt);
     MoveStep(dt);

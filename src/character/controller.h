@@ -336,8 +336,8 @@ public:
     void PollSprintAndCrouch();
     // Per-frame step 13: movement input (on-screen stick, gamepad axes over 0.1, else the
     // movement keys) into directionVector, the animator inputs, the noise radius, "Angle",
-    // the walking flag and the direction classification. The crouched-aim release and the
-    // camera's movement distance join with the weapon and the camera rig.
+    // the walking flag, the camera's movement distance and the direction classification. The
+    // crouched-aim release joins with the weapon.
     void LocomotionInput(float frameTime);
 
     // Direction classification: clears the eight direction bools, classifies directionVector
@@ -379,6 +379,14 @@ private:
     RoutineId capsuleHeightRoutine_ = 0;
     // A ray straight down from `origin` (length 100, shared layer mask).
     bool CastDown(const Vec3& origin, RaycastHit& hit) const;
+    // The capsule's centre in the world (without a capsule, the character's origin raised by
+    // the capsule offset): never inside the level, whatever the pose.
+    Vec3 CapsuleCentre() const;
+    // The ground under `at`, seen from no lower than the capsule's centre: a bone that a
+    // crouch sinks toward or into the floor would start its ray inside the floor and miss.
+    bool CastToFloor(const Vec3& at, RaycastHit& hit) const;
+    // Ground the capsule may walk on (no steeper than its slope limit): never an obstacle.
+    bool WalkableGround(const Vec3& normal) const;
 };
 
 }  // namespace sortie

@@ -2,6 +2,8 @@
 // detection, the move step and root motion.
 #include "src/character/controller.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -97,7 +99,7 @@ void Controller::DeactivateCrouch() {
     RaycastHit up, down;
     const Vec3 position = transform().position();
     if (Physics::Raycast(position + vec3::up, vec3::up, up, kRayLength, Helper::layerMask()) &&
-        BodyObjects.Hips && CastDown(BodyObjects.Hips->position(), down) &&
+        BodyObjects.Hips && CastToFloor(BodyObjects.Hips->position(), down) &&
         up.point.y - 1 - down.point.y < headHeight * 1.5f)
         return;
     deactivateCrouch = true;
@@ -143,11 +145,16 @@ void Controller::Jump() {
     using CT = CharacterHelper::CameraType;
     if (isCrouch || isJump || !activeJump || isPause || !onGround) return;
     if (TypeOfCamera == CT::ThirdPerson && !GetAnimBool("HasWeaponTaken")) return;
+    // Without its capsule the character would never come down again.
+    if (!CharacterController) return;
     if (Transform* head = BodyObjects.Head.get()) {
-        if (Physics::Raycast(head->position(), vec3::up, HeightInfo, kRayLength,
-                             Helper::layerMask()) &&
-            HeightInfo.distance <= headHeight + 2) {
-            newJumpHeight = HeightInfo.distance - 1;
+        // The ray starts inside the capsule, under the head: a head already inside a low
+        // ceiling (which a ray from the head would not see) leaves no room above it at all.
+        const Vec3 h = head->position();
+        const Vec3 origin{h.x, std::min(h.y, CapsuleCentre().y), h.z};
+        if (Physics::Raycast(origin, vec3::up, HeightInfo, kRayLength, Helper::layerMask()) &&
+            HeightInfo.point.y - h.y <= headHeight + 2) {
+            newJumpHeight = HeightInfo.point.y - h.y - 1;
             if (newJumpHeight < 2) {
                 Log::Info("Your character has not jump because the ceiling is too low.", this);
                 return;
@@ -160,15 +167,11 @@ void Controller::Jump() {
 
 void Controller::JumpStep(float dt) {
     Transform& t = transform();
-    Transform* hips = BodyObjects.Hips.get();
-    RaycastHit hit;
     if (isJump && !startJumping) {
+        // The ground distance is the one measured on the ground 2 s after activation: taken
+        // here, it would be measured in the air by a jump pressed mid-fall.
         SmoothIKSwitch = 0;
         SetAnimBool("Jump", true);
-        if (hips && CastDown(hips->position(), hit)) {
-            defaultDistance = hit.distance;
-            setDefaultDistance = true;
-        }
         JumpPosition = t.position().y + (isCeiling ? newJumpHeight : ViewSpeeds().JumpHeight);
         startJumping = true;
         flyingUp = true;
@@ -187,21 +190,27 @@ void Controller::JumpStep(float dt) {
         currentGravity = mathx::Lerp(currentGravity, defaultGravity, dt);
         if (std::abs(currentGravity - defaultGravity) < 0.5f) currentGravity = defaultGravity;
     }
-    if (!setDefaultDistance || !hips) return;
-    const bool hitGround = CastDown(hips->position(), HeightInfo);
+    if (!setDefaultDistance) return;
+    const bool hitGround = CastDown(CapsuleCentre(), HeightInfo);
+    // A capsule that stands on something is on the ground even where the ray from its centre
+    // sees a drop: its rim rests on an edge it is walking off.
+    const sortie::CharacterController* capsule = CharacterController.get();
+    const bool standing = capsule && capsule->isGrounded();
+    const bool rising = isJump && !(startJumping && flyingDown);
     if (onGround) {
-        const bool rising = isJump && !(startJumping && flyingDown);
+        if (standing && !rising) return;
         if (!hitGround || (std::abs(HeightInfo.distance - defaultDistance) > 0.5f && !rising)) {
             onGround = false;
             SetAnimBool("Jump", true);
         }
         return;
     }
-    if (!hitGround) return;
     if (DebugMode) {
+        if (!hitGround) return;
         defaultDistance = HeightInfo.distance;
         SetAnimBool("Jump", false);
-    } else if (std::abs(HeightInfo.distance - defaultDistance) <= 0.1f) {
+    } else if ((standing && !rising) ||
+               (hitGround && std::abs(HeightInfo.distance - defaultDistance) <= 0.1f)) {
         SetAnimBool("Jump", false);
         startJumping = flyingUp = flyingDown = isCeiling = isJump = false;
         SmoothIKSwitch = 1;
@@ -253,17 +262,18 @@ void Controller::MoveStep(float dt) {
     if (!onGround || isJump) CurrentSpeed = mathx::Lerp(CurrentSpeed, 2.0f, dt * 3);
     if (CurrentSpeed < 0) CurrentSpeed = 0;
 
-    // 5. Slope under and ahead of the hips tilts the obstacle probe.
+    // 5. Slope: the rise of the ground from under the hips to 1 m ahead of them tilts the
+    // obstacle probe. Level ground, or ground not found, leaves the probe level. The point
+    // ahead is taken along the ground: the hips tilt down in a crouch.
     float slope = 0;
     if (Transform* hips = BodyObjects.Hips.get()) {
         RaycastHit below, ahead;
-        if (CastDown(hips->position(), below)) {
-            const Vec3 p1 = below.point + below.normal * 2.0f;
-            if (CastDown(hips->position() + hips->forward(), ahead))
-                slope = (ahead.point + ahead.normal * 2.0f - p1).y;
-            else
-                slope = -p1.y;
-        }
+        Vec3 ahead1m = hips->forward();
+        ahead1m.y = 0;
+        ahead1m = glm::length(ahead1m) > 0.1f ? glm::normalize(ahead1m) : transform().forward();
+        if (CastToFloor(hips->position(), below) &&
+            CastToFloor(hips->position() + ahead1m, ahead))
+            slope = (ahead.point + ahead.normal * 2.0f - (below.point + below.normal * 2.0f)).y;
     }
 
     // 6. Obstacle probe from the head.
@@ -276,7 +286,8 @@ void Controller::MoveStep(float dt) {
     const float obstacleDistance = TypeOfCamera == CT::FirstPerson ? 1.0f : 2.0f;
     if (hitSomething && distanceInfo.collider && distanceInfo.collider->isTrigger) {
         // A trigger changes nothing.
-    } else if (hitSomething && distanceInfo.distance < obstacleDistance) {
+    } else if (hitSomething && distanceInfo.distance < obstacleDistance &&
+               !WalkableGround(distanceInfo.normal)) {
         isObstacle = true;
         canMoveTimer = 0;
         if (TypeOfCamera == CT::FirstPerson) CurrentSpeed = 0;
@@ -303,8 +314,10 @@ void Controller::MoveStep(float dt) {
         else if (topDown)
             byCapsule = !inState("Grenade_Throw");
         else if (!isCrouch)
-            byCapsule = isJump || (GetAnimBool("Aim") && !inState("Melee") &&
-                                   !inState("Crouch Melee") && !GetAnimBool("Pause"));
+            // In the air (a jump, or a fall off an edge) the clips carry nothing forward.
+            byCapsule = isJump || (setDefaultDistance && !onGround) ||
+                        (GetAnimBool("Aim") && !inState("Melee") && !inState("Crouch Melee") &&
+                         !GetAnimBool("Pause"));
         if (byCapsule && capsule) capsule->Move(MoveVector * dt);
     }
     if (capsule) capsule->Move(Vec3(0, currentGravity, 0) * dt);

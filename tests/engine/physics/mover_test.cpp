@@ -155,6 +155,18 @@ TEST_F(PhysicsMover, StopsUnderALowCeiling) {
     EXPECT_EQ(Walk(Vec3(0.1f, 0, 0), 5), kCollisionBelow);
 }
 
+// A passage whose ceiling clears the capsule by less than the step offset: the step-up pass
+// would meet the ceiling's front edge, yet the capsule itself fits under it.
+TEST_F(PhysicsMover, WalksIntoAPassageLowerThanCapsuleAndStep) {
+    const float clearance = cc->skinWidth + 0.05f;  // < stepOffset
+    const float underside = 2.0f + clearance;
+    Box("Passage Ceiling", Vec3(4, underside + 0.5f, 0), Vec3(4, 1, 4));  // from x = 2 to 6
+    Walk(Vec3(0.1f, 0, 0), 50);
+    EXPECT_GT(pos().x, 4.5f) << "under the ceiling";
+    EXPECT_LE(pos().y + 1.0f, underside);
+    EXPECT_TRUE(cc->isGrounded());
+}
+
 TEST_F(PhysicsMover, CoexistsWithDirectWritesAndReportsVelocity) {
     cc->transform().SetPosition(Vec3(5, 4, 5));  // a jump or root motion
     const int flags = cc->Move(Vec3(0, -0.1f, 0));

@@ -105,9 +105,30 @@ TEST_F(MovementTest, JumpRisesByJumpHeightAndLands) {
     }
     EXPECT_NEAR(top - ground, c->FPSpeed.JumpHeight, 0.15f);
     EXPECT_TRUE(landed);
-    EXPECT_NEAR(Y(), ground, 0.1f);
+    EXPECT_NEAR(Y(), ground, 0.15f) << "lands within a frame's fall of the ground";
+    FrameFor(0.1f);
+    EXPECT_NEAR(Y(), ground, 0.05f) << "and stands on it (within the skin)";
+    EXPECT_TRUE(c->onGround);
     EXPECT_EQ(c->SmoothIKSwitch, 1);
     EXPECT_FALSE(animator->GetBool("Jump"));
+}
+
+// Without a Hips bone the character is reported and its jumps still come down: the ground
+// check needs no bone.
+TEST_F(MovementTest, AMissingHipsIsReportedAndTheJumpStillLands) {
+    c->BodyObjects.Hips = {};
+    LogCapture log;
+    Activate();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "[BodyObjects.Hips]"), 1);
+    FrameFor(2.2f);
+    const float ground = Y();
+    c->Jump();
+    ASSERT_TRUE(c->isJump);
+    for (int i = 0; i < 250 && c->isJump; ++i) world.Frame(kDt);
+    EXPECT_FALSE(c->isJump) << "landed";
+    FrameFor(0.1f);
+    EXPECT_TRUE(c->onGround);
+    EXPECT_NEAR(Y(), ground, 0.05f);
 }
 
 TEST_F(MovementTest, LowCeilingRefusesTheJump) {
