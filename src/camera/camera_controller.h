@@ -147,6 +147,9 @@ public:
     void SetFirstPersonPitchLimits(float min, float max) override;
     // Aim(), CameraAim and Occlusion.
     void ToggleAim() override;
+    // cameraMovementDistance; BodyLookAt's position.
+    void EaseMovementDistance(float target, float factor) override;
+    std::optional<Vec3> AimPoint() const override;
     bool Aiming() const override;
     bool AimOccluded() const override;
 

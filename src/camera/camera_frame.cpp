@@ -13,6 +13,7 @@
 #include "src/camera/camera_points.h"
 #include "src/camera/camera_switch.h"
 #include "src/game/virtual_stick.h"
+#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie {
 
@@ -35,6 +36,11 @@ void CameraController::Start() {
     }
     if (Camera) normDepth = Camera->fieldOfView;
     currentCurve = newCurve = c.CameraParameters.FPIdleCurve;
+
+    // The weapon's aim texture shows only while aiming through it.
+    if (auto* inventory = c.WeaponManager.As<InventoryManager>().get())
+        if (ui::RawImage* aimTexture = inventory->aimTextureImage.get())
+            aimTexture->gameObject().SetActive(false);
 
     GameObject* pivotObject = world().CreateObject("Camera");
     pivotObject->hideInHierarchy = true;

@@ -5,6 +5,7 @@
 #include "src/camera/rig_queries.h"
 #include "src/camera/view_rules.h"
 #include "src/character/controller.h"
+#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie::CharacterHelper {
 
@@ -54,6 +55,9 @@ void ResetCameraParameters(CameraType curType, CameraType newType, Controller& c
         }
         rig->_mouseAbsolute = rig->_smoothMouse = Vec2(0);
         rig->setCameraType = false;
+        // The hands' IK blends in again from nothing in the new view.
+        if (auto* inventory = controller.WeaponManager.As<InventoryManager>().get())
+            inventory->SmoothIKSwitch = 0;
         EnterAnimatorState(controller, newType);
         if (controller.isCrouch) {
             controller.defaultCharacterCenter += controller.CrouchHeight;

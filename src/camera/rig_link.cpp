@@ -27,6 +27,15 @@ void CameraController::ToggleAim() {
     Aim();
 }
 
+void CameraController::EaseMovementDistance(float target, float factor) {
+    cameraMovementDistance = mathx::Lerp(cameraMovementDistance, target, factor);
+}
+
+std::optional<Vec3> CameraController::AimPoint() const {
+    if (const Transform* aim = BodyLookAt.get()) return aim->position();
+    return std::nullopt;
+}
+
 bool CameraController::Aiming() const {
     return CameraAim;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/math/mathx.h"
+#include "engine/ui/sprite.h"
 #include "src/character/controller.h"
 
 namespace sortie::camera {
@@ -28,6 +29,15 @@ inline bool AnimBool(const Controller& c, std::string_view name) {
 inline float AnimFloat(const Controller& c, std::string_view name) {
     const Animator* a = c.anim.get();
     return a && a->HasParameter(name) ? a->GetFloat(name) : 0;
+}
+
+// The screen point the locked top-down view aims through: the centre of the cursor image,
+// which is drawn with its top-left corner at the mouse (screen y grows upward), so half its
+// width (whole pixels) to the right and half its height down; the mouse itself without one.
+inline Vec3 CursorAimPoint(Vec3 mouse, const ui::Sprite* cursorImage) {
+    if (!cursorImage) return mouse;
+    const int w = int(cursorImage->rect.z), h = int(cursorImage->rect.w);
+    return {mouse.x + float(w / 2), mouse.y - float(h / 2), mouse.z};
 }
 
 // Without an inventory component the character holds no weapon; the inventory answers this

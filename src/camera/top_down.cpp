@@ -112,9 +112,9 @@ void CameraController::tdLockedAim(float dt) {
         cameraDistanse = hit.distance - g;
     else
         cameraDistanse = glm::length(hips->position() - rig.position());
-    // The cursor image's offset and following the object under the cursor join with the
-    // cursor and the weapons.
-    const Vec3 mouse = Input::mousePosition();
+    // Following the object under the cursor joins with the weapons.
+    const Vec3 mouse = camera::CursorAimPoint(Input::mousePosition(),
+                                              Controller->CameraParameters.CursorImage.get());
     LastMousePosition = cam->ScreenToWorldPoint({mouse.x, mouse.y, cameraDistanse});
     const Ray ray = cam->ScreenPointToRay(mouse);
     if (Physics::Raycast(ray.origin, ray.direction, hit, kInfinity, Helper::layerMask()))

@@ -1,6 +1,9 @@
 #pragma once
 // What the character asks of its camera rig. The rig's module builds on the character's, so the
 // character reaches its rig through this interface, which the rig implements.
+#include <optional>
+
+#include "engine/math/mathx.h"
 #include "src/character/character_enums.h"
 
 namespace sortie {
@@ -25,6 +28,11 @@ public:
     // The aiming zoom (the rig's Aim()): toggles it; whether the view is zoomed now
     // (CameraAim); whether the rig's Occlusion flag refuses aiming.
     virtual void ToggleAim() = 0;
+    // The third-person camera's distance from the pivot point eases toward `target` (metres)
+    // by `factor` (0..1) of the remaining gap.
+    virtual void EaseMovementDistance(float target, float factor) = 0;
+    // The point the upper body aims at (the rig's BodyLookAt), once the rig has made it.
+    virtual std::optional<Vec3> AimPoint() const = 0;
     virtual bool Aiming() const = 0;
     virtual bool AimOccluded() const = 0;
 };

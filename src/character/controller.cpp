@@ -288,13 +288,19 @@ void Controller::Update() {
     const float dt = world().time().delta();
     if (sortie::CharacterController* capsule = CharacterController.get())
         currentCharacterControllerCenter = capsule->center.y;
-    // "CameraAngle": from the character's facing to the camera rig's (the locked top-down
-    // look point joins with the camera rig).
+    // "CameraAngle": from the character's facing to where it looks: the camera's forward, or
+    // in the locked top-down view the aim point.
     const bool lockedTopDown =
         TypeOfCamera == CharacterHelper::CameraType::TopDown && CameraParameters.LockCamera;
-    if (GameObject* rig = thisCamera.get(); rig && !lockedTopDown)
+    if (lockedTopDown) {
+        if (CameraRigLink* rig = CameraRig())
+            if (const auto aim = rig->AimPoint())
+                SetAnimFloat("CameraAngle", Helper::AngleBetween(transform().forward(),
+                                                                 *aim - transform().position()));
+    } else if (GameObject* rig = thisCamera.get()) {
         SetAnimFloat("CameraAngle",
                      Helper::AngleBetween(transform().forward(), rig->transform().forward()));
+    }
     changeCameraTypeTimeout += dt;
     if (projectSettings) {
         game::BindingView b{_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes,

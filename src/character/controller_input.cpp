@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "src/character/locomotion.h"
 #include "src/game/action_polling.h"
 #include "src/game/onscreen_controls.h"
 #include "src/game/virtual_stick.h"
@@ -225,6 +226,12 @@ void Controller::LocomotionInput(float frameTime) {
         SetAnimBool("Move", false);
     }
     if (!moving && clickMoveButton) pressButtonTimeout += frameTime;
+
+    // The third-person camera draws back while the character moves, further when sprinting.
+    if (CameraRigLink* rig = CameraRig(); rig && SmoothCameraWhenMoving)
+        rig->EaseMovementDistance(
+            Locomotion::CameraMovementDistanceTarget(GetAnimBool("Move"), isSprint, isCrouch),
+            frameTime * 3);
 
     ClassifyMoveDirection();
 }

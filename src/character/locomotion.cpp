@@ -94,6 +94,12 @@ float EaseNoiseRadius(float current, float target, float frameTime) {
     return mathx::Lerp(current, target, frameTime * 5);
 }
 
+float CameraMovementDistanceTarget(bool moving, bool isSprint, bool isCrouch) {
+    if (moving) return isSprint ? 7.0f : 6.0f;
+    if (isCrouch) return 5.0f;
+    return isSprint ? 5.5f : 5.0f;
+}
+
 Vec3 LimitToUnitLength(const Vec3& v) {
     const float length = glm::length(v);
     return length > 1 ? v / length : v;

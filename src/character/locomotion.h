@@ -45,6 +45,10 @@ float NoiseTarget(const NoiseRadii& radii, bool hasMovementInput, bool isSprint,
 // One frame of easing: Lerp(current, target, frameTime x 5).
 float EaseNoiseRadius(float current, float target, float frameTime);
 
+// The third-person camera's distance (metres, pivot point to camera) for the activity: 7
+// moving and sprinting, 6 moving otherwise; standing, 5 crouching, 5.5 sprinting, else 5.
+float CameraMovementDistanceTarget(bool moving, bool isSprint, bool isCrouch);
+
 // Scales a vector longer than 1 down to length 1 (diagonal input moves no faster).
 Vec3 LimitToUnitLength(const Vec3& v);
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/raw_image.h"
+#include "src/game/helper.h"
+#include "src/inventory/inventory_manager.h"
 #include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
@@ -151,6 +154,63 @@ TEST_F(ProvingGroundMovement, ACrouchCarriedIntoTopDownEndsOnceThereIsRoomToStan
     Frames(2);
     EXPECT_FALSE(character->isCrouch);
     EXPECT_FALSE(character->anim->GetBool("Crouch"));
+}
+
+// The third-person camera draws back while the character moves: 7 m sprinting, 6 m walking,
+// 5.5 m standing with the sprint on.
+TEST_F(ProvingGroundMovement, SprintingDrawsTheThirdPersonCameraBack) {
+    Frames(test::kSettledFrames);
+    ASSERT_EQ(character->TypeOfCamera, CameraType::ThirdPerson);
+    EXPECT_NEAR(rig->cameraMovementDistance, 5, 0.01f) << "standing";
+    Script({{{"frame", 0}, {"tap", "LeftShift"}}, {{"frame", 0}, {"press", "W"}}});
+    Frames(120);
+    ASSERT_TRUE(character->isSprint);
+    EXPECT_NEAR(rig->cameraMovementDistance, 7, 0.05f) << "after 2 s of sprinting";
+    Script({{{"frame", 0}, {"release", "W"}}});
+    Frames(120);
+    EXPECT_NEAR(rig->cameraMovementDistance, 5.5f, 0.05f) << "standing, the sprint still on";
+
+    character->SmoothCameraWhenMoving = false;
+    Script({{{"frame", 0}, {"press", "W"}}});
+    Frames(60);
+    EXPECT_NEAR(rig->cameraMovementDistance, 5.5f, 0.01f) << "no easing when switched off";
+}
+
+// In the locked top-down view "CameraAngle" is the yaw from the character's facing to the aim
+// point, which the cursor moves (the character's frame reads the aim point of the frame before).
+TEST_F(ProvingGroundMovement, LockedTopDownCameraAngleFollowsTheAimPoint) {
+    character->CameraParameters.LockCamera = true;
+    Frames(test::kSettledFrames);
+    Tap("V");
+    Frames(70);
+    Tap("V");
+    ASSERT_EQ(character->TypeOfCamera, CameraType::TopDown);
+    Script({{{"frame", 0}, {"mouse", {{"x", 1100}, {"y", 360}}}}});  // right of the character
+    Frames(3);
+    ASSERT_TRUE(rig->BodyLookAt);
+    const Vec3 forward = character->transform().forward();
+    const Vec3 toAim = rig->BodyLookAt->position() - Position();
+    const float expected = Helper::AngleBetween(forward, toAim);
+    Frames(1);
+    EXPECT_NEAR(character->anim->GetFloat("CameraAngle"), expected, 0.5f);
+    EXPECT_GT(std::abs(expected), 5) << "the aim point lies off the character's facing";
+}
+
+// The rig hides the weapon's aim-texture image when it sets up; entering first person starts
+// the hands' IK blend over.
+TEST_F(ProvingGroundMovement, TheRigHidesTheAimTextureAndFirstPersonRestartsTheHandsIk) {
+    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    ASSERT_NE(inventory, nullptr);
+    GameObject* aimTexture = world.CreateObject("Aim Texture");
+    inventory->aimTextureImage = aimTexture->AddComponent<ui::RawImage>();
+    Frames(1);
+    EXPECT_FALSE(aimTexture->activeSelf());
+
+    Frames(test::kSettledFrames);
+    inventory->SmoothIKSwitch = 1.5f;
+    Tap("V");
+    ASSERT_EQ(character->TypeOfCamera, CameraType::FirstPerson);
+    EXPECT_EQ(inventory->SmoothIKSwitch, 0);
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST_F(RigOnTheProvingGround, TheThirdPersonCameraStaysInFrontOfWallsAndEasesBac
     EXPECT_TRUE(pulledIn) << "the wall pulled the camera in";
     EXPECT_LT(nearest, 3.0f);
 
-    Frames(180);  // walking away
+    Frames(300);  // walking away: moving, the camera draws back to 6 m behind the pivot point
     EXPECT_NEAR(rig->CurrentDistance, rig->CameraOffset.Distance, 0.05f);
     EXPECT_NEAR(rig->CurrentOffsetX, rig->CameraOffset.tpCameraOffsetX, 0.05f);
     EXPECT_FALSE(rig->cameraOcclusion);

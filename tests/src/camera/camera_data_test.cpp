@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/register_camera.h"
+#include "src/camera/rig_queries.h"
 
 namespace sortie {
 namespace {
@@ -56,6 +57,28 @@ TEST(CameraControllerData, RegisteredByNameWithItsConfiguredFields) {
     info->read(*rig, Json{{"mouseX", 10}}, ctx);  // run-time state is not configuration
     EXPECT_FALSE(ctx.errors.empty());
     EXPECT_EQ(rig->mouseX, 0);
+}
+
+// The locked top-down view aims through the centre of the cursor image, drawn with its top-left
+// corner at the mouse: half its width to the right, half its height down, in whole pixels.
+TEST(CameraControllerData, CursorAimPointIsTheCursorImagesCentre) {
+    auto sprite = [](int w, int h) {
+        auto s = std::make_shared<ui::Sprite>();
+        s->rect = {0, 0, float(w), float(h)};
+        return s;
+    };
+    const Vec3 mouse{100, 200, 0};
+    struct Case {
+        std::shared_ptr<ui::Sprite> image;
+        Vec3 expected;
+    } cases[] = {
+        {nullptr, {100, 200, 0}},
+        {sprite(32, 16), {116, 192, 0}},  // not square: width to x, height to y
+        {sprite(33, 17), {116, 192, 0}},  // whole-pixel halves
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(camera::CursorAimPoint(mouse, c.image.get()), c.expected)
+            << (c.image ? c.image->rect.z : 0);
 }
 
 }  // namespace

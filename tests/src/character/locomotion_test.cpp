@@ -135,6 +135,21 @@ TEST(Locomotion, NoiseTargetPerActivity) {
             << c.moving << c.sprint << c.crouch;
 }
 
+TEST(Locomotion, CameraMovementDistancePerActivity) {
+    struct Case {
+        bool moving, sprint, crouch;
+        float expected;  // metres
+    } cases[] = {
+        {true, true, false, 7},     {true, false, false, 6},  {true, false, true, 6},
+        {false, false, true, 5},    {false, true, false, 5.5f}, {false, false, false, 5},
+        {false, true, true, 5},  // a crouch and a sprint at once: standing crouched wins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Locomotion::CameraMovementDistanceTarget(c.moving, c.sprint, c.crouch),
+                  c.expected)
+            << c.moving << c.sprint << c.crouch;
+}
+
 TEST(Locomotion, NoiseRadiusEasesTowardTheTarget) {
     World world;
     auto* c = world.CreateObject("Character")->AddComponent<Controller>();
