@@ -1,13 +1,16 @@
 // A room's cache: the instantiations and cached events a late joiner is sent, in the order they
-// were raised, with the bounds per room and per sender.
+// were raised, with bounds in entries per room and per sender, and in bytes per room and over
+// every room of the server together.
 //
-// When a bound is reached, room is made by dropping the oldest entry that belongs to a destroyed
-// view (first the sender's own, for the sender bound); instantiations and global entries are
-// never dropped. When nothing can be dropped the new entry is refused.
+// When a bound is reached, room is made by dropping the oldest entries that belong to a
+// destroyed view (first the sender's own, for the sender bound); instantiations and global
+// entries are never dropped. When that cannot make room the new entry is refused, and nothing
+// is dropped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <unordered_map>
@@ -26,17 +29,35 @@ struct CacheEntry {
     size_t payload_size = 0;
 };
 
+// The encoded bytes held by every room's cache together, against one bound.
+struct CacheByteBudget {
+    size_t used = 0;
+    size_t max = SIZE_MAX;
+};
+
+struct CacheBounds {
+    uint32_t max_entries = 4096;
+    uint32_t max_per_sender = 1024;
+    size_t max_bytes = SIZE_MAX;  // encoded messages of this cache
+};
+
 class EventCache {
 public:
     // Tells whether a view still exists (entries of destroyed views are the ones dropped).
     using ViewAlive = std::function<bool(int32_t view)>;
 
     EventCache(uint32_t max_entries, uint32_t max_per_sender)
-        : max_entries_(max_entries), max_per_sender_(max_per_sender) {}
+        : EventCache(CacheBounds{max_entries, max_per_sender, SIZE_MAX}, nullptr) {}
+    // `total` (may be null) is shared by the caches it bounds together and must outlive them.
+    EventCache(const CacheBounds& bounds, CacheByteBudget* total)
+        : bounds_(bounds), total_(total) {}
+    ~EventCache();
+    EventCache(const EventCache&) = delete;
+    EventCache& operator=(const EventCache&) = delete;
 
-    // Makes room for one more entry of `sender`, dropping an entry of a destroyed view if the
-    // bounds require it. False, with nothing dropped, when no entry may go.
-    bool Reserve(int32_t sender, const ViewAlive& alive);
+    // Makes room for one more entry of `sender` of `bytes` encoded bytes, dropping entries of
+    // destroyed views if the bounds require it. False, with nothing dropped, when they cannot.
+    bool Reserve(int32_t sender, size_t bytes, const ViewAlive& alive);
     // Appends an entry; call Reserve() first.
     void Push(CacheEntry entry);
     // Reserve() and Push() together.
@@ -51,13 +72,16 @@ public:
 
     const std::list<CacheEntry>& entries() const { return entries_; }
     size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }
     uint32_t CountOf(int32_t sender) const;
 
 private:
     std::list<CacheEntry>::iterator Erase(std::list<CacheEntry>::iterator it);
+    bool OverBytes(size_t freed, size_t adding) const;
 
-    uint32_t max_entries_;
-    uint32_t max_per_sender_;
+    CacheBounds bounds_;
+    CacheByteBudget* total_;
+    size_t bytes_ = 0;
     std::list<CacheEntry> entries_;                 // oldest first
     std::unordered_map<int32_t, uint32_t> counts_;  // sender -> entries
 };

@@ -6,6 +6,8 @@ ServerConfig LocalServerConfig() {
     ServerConfig c;
     c.bind_address = "127.0.0.1";
     c.port = 0;
+    // Every client of an in-process server comes from loopback.
+    c.max_connections_per_address = 0;
     return c;
 }
 

@@ -137,6 +137,8 @@ const char* ErrorCodeName(ErrorCode e) {
             return "malformed";
         case ErrorCode::NotConnected:
             return "not connected";
+        case ErrorCode::ServerFull:
+            return "server full";
     }
     return "?";
 }

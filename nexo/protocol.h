@@ -103,6 +103,7 @@ enum class ErrorCode : uint16_t {
     RateLimited = 17,
     Malformed = 18,
     NotConnected = 19,  // client side: no connection for the request
+    ServerFull = 20,    // the server takes no more players into rooms
 };
 
 const char* ErrorCodeName(ErrorCode e);
@@ -119,6 +120,7 @@ enum class DisconnectReason : uint32_t {
     ServerFull = 7,
     HandshakeTimeout = 8,
     Kicked = 9,
+    NotDraining = 10,  // what was queued towards the client grew past its bound
 };
 
 enum class Receivers : uint8_t { Others = 0, All = 1, MasterClient = 2 };

@@ -53,8 +53,9 @@ public:
     // Seconds since the core was made, the clock clients synchronise to.
     double ServerTime() const;
 
-    // A new connection; nullptr when the server has no slot for it (the caller refuses it).
-    Session* Connect(void* link);
+    // A new connection from `address`; nullptr when the server has no slot for it: the caller
+    // refuses it with DisconnectReason::ServerFull.
+    Session* Connect(void* link, uint32_t address = 0);
     // A packet from a session. `data` may be changed in place (a stream relayed as it came).
     void Receive(Session& s, uint8_t channel, uint8_t* data, size_t size);
     // The transport lost the connection: the session leaves its room and is freed.
@@ -71,6 +72,8 @@ public:
     void Reset();
 
     size_t session_count() const { return sessions_.size(); }
+    size_t cache_bytes() const { return cache_bytes_.used; }
+    uint32_t room_members() const { return room_members_; }
     size_t room_count() const { return rooms_.size(); }
     const Room* FindRoom(const std::string& name) const;
     const std::unordered_map<uint32_t, std::unique_ptr<Session>>& sessions() const {
@@ -87,6 +90,7 @@ private:
     bool Encode(const ServerMessage& m);
     void SendBytes(std::span<Session* const> to, uint8_t channel, const uint8_t* data,
                    size_t size);
+    std::span<Session* const> Draining(std::span<Session* const> to, size_t size);
     void Send(Session& s, const ServerMessage& m);
     void SendEncoded(Session& s, const std::vector<uint8_t>& bytes);
     void Broadcast(Room& room, const ServerMessage& m, const Session* except = nullptr);
@@ -120,6 +124,8 @@ private:
     void OnJoinRandom(Session& s, const ClientMessage& m);
     void OnLeaveRoom(Session& s, const ClientMessage& m);
     ErrorCode CanJoin(const Room& r) const;
+    // Refuses a join with "server full" when the server holds its most players in rooms.
+    bool ServerFull(Session& s, MsgKind op);
     size_t RoomStateBudget() const;
     bool TableFits(const Table& t) const;
     void JoinMember(Room& room, Session& s, bool created);
@@ -143,12 +149,16 @@ private:
     uint32_t next_session_id_ = 1;
     std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions_;
     std::vector<Session*> marked_;             // sessions to disconnect
+    CacheByteBudget cache_bytes_;              // every room's cache together (outlives rooms_)
     std::vector<std::unique_ptr<Room>> rooms_;  // creation order
     std::unordered_map<std::string, Room*> rooms_by_name_;
     std::vector<RoomListEntry> removed_rooms_;  // pending "count 0" entries of deleted rooms
+    std::unordered_map<uint32_t, uint32_t> per_address_;  // address -> connections
+    uint32_t room_members_ = 0;                          // players in rooms, every room
     Writer writer_;
     ClientMessage in_;                  // the message being handled, reused
     std::vector<Session*> recipients_;  // scratch of one broadcast
+    std::vector<Session*> draining_;    // scratch: the recipients whose queue has room
     std::mt19937 rng_;
 };
 

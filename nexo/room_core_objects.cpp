@@ -99,7 +99,7 @@ void RoomCore::OnInstantiate(Session& s, const ClientMessage& m) {
     if (!EncodeServerMessage(i, writer_))
         return RefuseInstantiation(s, m, ErrorCode::LimitExceeded, "object data too large");
     // An object late joiners would not get is not made at all.
-    if (!room.cache.Reserve(s.actor, room.AliveViews()))
+    if (!room.cache.Reserve(s.actor, writer_.size(), room.AliveViews()))
         return RefuseInstantiation(s, m, ErrorCode::CacheFull, "object cache full");
     ++mem->views;
     room.views[m.view_id] = s.actor;
@@ -146,7 +146,7 @@ void RoomCore::OnStream(Session& s, ClientMessage& m, uint8_t* data, size_t size
     if (owned == m.streams.size()) {
         // The usual case: relay the owner's packet itself, relabelled.
         data[0] = static_cast<uint8_t>(MsgKind::StreamData);
-        size_t sent = transport_.Send(recipients_, kChannelStream, data, size);
+        size_t sent = transport_.Send(Draining(recipients_, size), kChannelStream, data, size);
         stats.out += sent * owned;
         return;
     }
@@ -159,8 +159,8 @@ void RoomCore::OnStream(Session& s, ClientMessage& m, uint8_t* data, size_t size
     }
     writer_.Clear();
     if (!EncodeServerMessage(out, writer_)) return;
-    size_t sent = transport_.Send(recipients_, kChannelStream, writer_.data().data(),
-                                  writer_.size());
+    size_t sent = transport_.Send(Draining(recipients_, writer_.size()), kChannelStream,
+                                  writer_.data().data(), writer_.size());
     stats.out += sent * owned;
 }
 

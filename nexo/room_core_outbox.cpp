@@ -1,4 +1,5 @@
 // The room core's outbox: encoding, sending, broadcasting, refusals and disconnects.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -29,8 +30,26 @@ bool RoomCore::Encode(const ServerMessage& m) {
 
 void RoomCore::SendBytes(std::span<Session* const> to, uint8_t channel, const uint8_t* data,
                          size_t size) {
-    if (to.empty()) return;
-    stats.out += transport_.Send(to, channel, data, size);
+    stats.out += transport_.Send(Draining(to, size), channel, data, size);
+}
+
+// The recipients whose outgoing queue takes `size` more bytes; the others are not draining it
+// and are marked for the loop to disconnect.
+std::span<Session* const> RoomCore::Draining(std::span<Session* const> to, size_t size) {
+    const size_t bound = cfg_.max_queued_bytes_per_client;
+    auto over = [&](const Session* s) { return s->queued_bytes + size > bound; };
+    if (std::none_of(to.begin(), to.end(), over)) return to;
+    draining_.clear();
+    for (Session* s : to) {
+        if (!over(s)) {
+            draining_.push_back(s);
+        } else if (!s->kick) {
+            Log(LogLevel::Warning, "client %u: %zu bytes queued and not drained, disconnecting",
+                s->id, s->queued_bytes);
+            Mark(*s, DisconnectReason::NotDraining);
+        }
+    }
+    return draining_;
 }
 
 void RoomCore::Send(Session& s, const ServerMessage& m) {

@@ -51,8 +51,15 @@ ErrorCode RoomCore::CanJoin(const Room& r) const {
     return ErrorCode::Ok;
 }
 
+bool RoomCore::ServerFull(Session& s, MsgKind op) {
+    if (room_members_ < cfg_.max_room_members) return false;
+    Fail(s, op, ErrorCode::ServerFull, "server full");
+    return true;
+}
+
 void RoomCore::OnCreateRoom(Session& s, const ClientMessage& m) {
     if (s.room) return Strike(s, m.kind, ErrorCode::AlreadyInRoom);
+    if (ServerFull(s, m.kind)) return;
     std::string name = m.name.empty() ? NewRoomName() : m.name;
     if (rooms_by_name_.count(name)) return Fail(s, m.kind, ErrorCode::RoomExists);
     if (rooms_.size() >= cfg_.max_rooms) return Fail(s, m.kind, ErrorCode::TooManyRooms);
@@ -62,7 +69,10 @@ void RoomCore::OnCreateRoom(Session& s, const ClientMessage& m) {
     Table props;
     ApplyChanges(props, m.props);  // null values mean "no key"
     if (!TableFits(props)) return Fail(s, m.kind, ErrorCode::LimitExceeded);
-    auto room = std::make_unique<Room>(cfg_.max_cache_per_room, cfg_.max_cache_per_sender);
+    auto room = std::make_unique<Room>(
+        CacheBounds{cfg_.max_cache_per_room, cfg_.max_cache_per_sender,
+                    cfg_.max_cache_bytes_per_room},
+        &cache_bytes_);
     room->name = name;
     room->max_players = maxp;
     room->flags = m.flags;
@@ -78,6 +88,7 @@ void RoomCore::OnCreateRoom(Session& s, const ClientMessage& m) {
 
 void RoomCore::OnJoinRoom(Session& s, const ClientMessage& m) {
     if (s.room) return Strike(s, m.kind, ErrorCode::AlreadyInRoom);
+    if (ServerFull(s, m.kind)) return;
     auto it = rooms_by_name_.find(m.name);
     if (it == rooms_by_name_.end()) return Fail(s, m.kind, ErrorCode::RoomNotFound);
     ErrorCode e = CanJoin(*it->second);
@@ -87,6 +98,7 @@ void RoomCore::OnJoinRoom(Session& s, const ClientMessage& m) {
 
 void RoomCore::OnJoinRandom(Session& s, const ClientMessage& m) {
     if (s.room) return Strike(s, m.kind, ErrorCode::AlreadyInRoom);
+    if (ServerFull(s, m.kind)) return;
     for (auto& r : rooms_) {
         if (!(r->flags & kFlagVisible) || CanJoin(*r) != ErrorCode::Ok) continue;
         if (m.max_players && r->max_players != m.max_players) continue;
@@ -114,6 +126,7 @@ void RoomCore::JoinMember(Room& room, Session& s, bool created) {
     mem.actor = room.next_actor++;
     mem.nickname = s.nickname;
     room.members.push_back(std::move(mem));
+    ++room_members_;
     s.room = &room;
     s.actor = room.members.back().actor;
     s.in_lobby = false;
@@ -154,6 +167,7 @@ void RoomCore::LeaveCurrentRoom(Session& s, bool tell_self) {
                             [&](const Member& m) { return m.session == &s; });
     if (mit == room.members.end()) return;
     room.members.erase(mit);
+    --room_members_;
     s.room = nullptr;
     s.actor = 0;
 

@@ -7,7 +7,9 @@
 namespace nexo {
 
 RoomCore::RoomCore(const ServerConfig& config, Transport& transport)
-    : cfg_(config), transport_(transport), writer_(config.limits), rng_(std::random_device{}()) {}
+    : cfg_(config), transport_(transport), writer_(config.limits), rng_(std::random_device{}()) {
+    cache_bytes_.max = config.max_cache_bytes_total;
+}
 
 RoomCore::~RoomCore() = default;
 
@@ -20,10 +22,22 @@ const Room* RoomCore::FindRoom(const std::string& name) const {
     return it == rooms_by_name_.end() ? nullptr : it->second;
 }
 
-Session* RoomCore::Connect(void* link) {
+Session* RoomCore::Connect(void* link, uint32_t address) {
     if (sessions_.size() >= cfg_.max_clients) return nullptr;
+    auto known = per_address_.find(address);
+    const uint32_t from_address = known == per_address_.end() ? 0 : known->second;
+    if (cfg_.max_connections_per_address && from_address >= cfg_.max_connections_per_address) {
+        Log(LogLevel::Warning, "refused a connection: %u already from its address", from_address);
+        return nullptr;
+    }
+    if (from_address > 0 && cfg_.max_clients - sessions_.size() <= cfg_.reserved_slots) {
+        Log(LogLevel::Info, "refused a connection: the last slots are kept for new addresses");
+        return nullptr;
+    }
+    ++per_address_[address];
     auto s = std::make_unique<Session>();
     s->link = link;
+    s->address = address;
     s->id = next_session_id_++;
     s->connected_at = now_;
     Session* out = s.get();
@@ -37,6 +51,8 @@ void RoomCore::Disconnected(Session& s) {
     s.closing = true;  // nothing more is sent to it
     LeaveCurrentRoom(s, false);
     std::erase(marked_, &s);
+    if (auto it = per_address_.find(s.address); it != per_address_.end() && --it->second == 0)
+        per_address_.erase(it);
     Log(LogLevel::Info, "client %u disconnected", s.id);
     sessions_.erase(s.id);
     stats.clients = sessions_.size();
@@ -63,12 +79,14 @@ void RoomCore::CloseAll() {
     rooms_.clear();
     rooms_by_name_.clear();
     removed_rooms_.clear();
+    room_members_ = 0;
     stats.rooms = 0;
 }
 
 void RoomCore::Reset() {
     CloseAll();
     sessions_.clear();
+    per_address_.clear();
     stats.clients = 0;
 }
 
@@ -102,6 +120,14 @@ void RoomCore::Receive(Session& s, uint8_t channel, uint8_t* data, size_t size) 
     if (s.closing || s.kick) return;
     ++stats.in;
     if (s.hello && !TakeToken(s)) return;
+    if (size > cfg_.limits.max_packet_bytes) {
+        // Refused before decoding, and the sender is told at once.
+        ++stats.malformed;
+        const auto op = static_cast<MsgKind>(data[0]);
+        if (!s.hello) return Mark(s, DisconnectReason::ProtocolViolation);
+        return Strike(s, op, ErrorCode::LimitExceeded,
+                      "packet over " + std::to_string(cfg_.limits.max_packet_bytes) + " bytes");
+    }
     DecodeError err;
     if (!ParseClientMessage(data, size, cfg_.limits, in_, &err)) {
         ++stats.malformed;

@@ -22,6 +22,7 @@ struct Room;
 // One connected client, whatever carries its packets.
 struct Session {
     void* link = nullptr;  // the transport's handle of the connection
+    uint32_t address = 0;  // the peer's address, for the per-address bound
     uint32_t id = 0;
     bool hello = false;
     bool closing = false;  // nothing more is sent to it
@@ -58,8 +59,7 @@ struct Member {
 };
 
 struct Room {
-    Room(uint32_t max_cache, uint32_t max_cache_per_sender)
-        : cache(max_cache, max_cache_per_sender) {}
+    Room(const CacheBounds& bounds, CacheByteBudget* total) : cache(bounds, total) {}
 
     std::string name;
     uint8_t max_players = 0;

@@ -31,8 +31,12 @@ public:
             if (!p) return 0;
         }
         size_t sent = 0;
-        for (Session* s : to)
-            if (enet_peer_send(static_cast<ENetPeer*>(s->link), channel, p) == 0) ++sent;
+        for (Session* s : to) {
+            if (enet_peer_send(static_cast<ENetPeer*>(s->link), channel, p) == 0) {
+                s->queued_bytes += size;
+                ++sent;
+            }
+        }
         if (p != current && p->referenceCount == 0) enet_packet_destroy(p);
         return sent;
     }
@@ -41,6 +45,20 @@ public:
         enet_peer_disconnect_later(static_cast<ENetPeer*>(s.link), static_cast<uint32_t>(reason));
     }
 };
+
+size_t ListBytes(ENetList& list) {
+    size_t bytes = 0;
+    for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list);
+         it = enet_list_next(it))
+        bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    return bytes;
+}
+
+// What is queued towards a peer and not yet acknowledged: waiting to go out, or sent reliably
+// and awaiting its acknowledgement.
+size_t QueuedBytes(ENetPeer* peer) {
+    return ListBytes(peer->outgoingCommands) + ListBytes(peer->sentReliableCommands);
+}
 
 }  // namespace
 
@@ -56,7 +74,7 @@ struct Server::Impl {
 
     void OnConnect(ENetPeer* peer) {
         core.SetNow(Clock::now());
-        Session* s = core.Connect(peer);
+        Session* s = core.Connect(peer, peer->address.host);
         if (!s) {
             enet_peer_disconnect(peer, static_cast<uint32_t>(DisconnectReason::ServerFull));
             return;
@@ -110,6 +128,8 @@ struct Server::Impl {
         if (now - last_housekeeping < std::chrono::milliseconds(100)) return;
         last_housekeeping = now;
         core.SetNow(now);
+        for (auto& [id, s] : core.sessions())
+            s->queued_bytes = QueuedBytes(static_cast<ENetPeer*>(s->link));
         core.Housekeeping();
     }
 
@@ -188,7 +208,11 @@ bool Server::Open() {
         error_ = "cannot bind " + config_.bind_address + ":" + std::to_string(config_.port);
         return false;
     }
-    host->maximumPacketSize = config_.limits.max_packet_bytes;
+    // Packets somewhat over the message bound still arrive whole, so that the core can refuse
+    // them with an answer; ENet drops larger ones (and their sender times out).
+    host->maximumPacketSize = 4u * config_.limits.max_packet_bytes;
+    if (config_.max_connections_per_address > 0)
+        host->duplicatePeers = config_.max_connections_per_address;
     host->maximumWaitingData = std::max<size_t>(4u * config_.limits.max_packet_bytes, 256 * 1024);
     ENetAddress bound{};
     if (enet_socket_get_address(host->socket, &bound) == 0)

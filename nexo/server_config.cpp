@@ -43,6 +43,14 @@ std::string ValidateServerConfig(const ServerConfig& c) {
     if (c.max_cache_per_sender < 1 || c.max_cache_per_room < c.max_cache_per_sender)
         return "cache bounds: 1 <= max_cache_per_sender <= max_cache_per_room";
     if (c.max_views_per_player < 1) return "max_views_per_player must be at least 1";
+    if (c.max_cache_bytes_per_room < c.limits.max_packet_bytes ||
+        c.max_cache_bytes_total < c.max_cache_bytes_per_room)
+        return "cache bytes: max_packet_bytes <= max_cache_bytes_per_room <= "
+               "max_cache_bytes_total";
+    if (c.max_queued_bytes_per_client < c.max_cache_bytes_per_room + 2 * c.limits.max_packet_bytes)
+        return "max_queued_bytes_per_client must hold a full room cache and two packets";
+    if (c.reserved_slots >= c.max_clients) return "reserved_slots must be below max_clients";
+    if (c.max_room_members < 1) return "max_room_members must be at least 1";
     return ValidateLimits(c.limits);
 }
 

@@ -40,10 +40,28 @@ struct ServerConfig {
     // Malformed or out-of-state requests a client may make (one is forgiven every 10 s) before
     // it is disconnected.
     uint32_t max_strikes = 8;
-    // Event cache bounds (instantiations included).
+    // Event cache bounds (instantiations included): entries, and encoded bytes per room and
+    // over every room together.
     uint32_t max_cache_per_room = 4096;
     uint32_t max_cache_per_sender = 1024;
+    size_t max_cache_bytes_per_room = 4u << 20;
+    size_t max_cache_bytes_total = 64u << 20;
+    // Bytes queued towards one client and not yet acknowledged. A client over it is not
+    // draining its queue and is disconnected. At least a full room cache and two packets, so
+    // that a joiner can always be sent the room.
+    size_t max_queued_bytes_per_client = 8u << 20;
     uint32_t max_views_per_player = 256;
+    // Connections from one address (0: no limit); the last `reserved_slots` free slots only go
+    // to addresses that have no connection yet, so a flood from a few addresses leaves room for
+    // new honest peers.
+    uint32_t max_connections_per_address = 32;
+    uint32_t reserved_slots = 8;
+    // Players in rooms over the whole server; joins past it are refused with "server full" so
+    // that the rooms already running keep their delivery. Measured with bench/nexo: one core
+    // relays about 350,000 messages a second, and a player streaming at 20 Hz in a room of 8
+    // costs 140 a second, so 1,500 players keep about 40% of the core spare for events, the
+    // protocol's own traffic and bursts.
+    uint32_t max_room_members = 1500;
     // Longest wait inside one ENet service call.
     uint32_t service_timeout_ms = 1;
     LogLevel log_level = LogLevel::Info;

@@ -3,7 +3,7 @@
 //   nexo-server [--config FILE.json] [--port N] [--bind ADDRESS] [--log-level LEVEL]
 //               [--log-json] [--max-clients N] [--max-rooms N] [--max-players N]
 //               [--app-id ID] [--app-version V] [--region LABEL]... [--timeout-ms N]
-//               [--rate-limit N] [--rate-burst N]
+//               [--rate-limit N] [--rate-burst N] [--max-per-address N] [--max-members N]
 //
 // Listens on 127.0.0.1:5055 unless told otherwise. SIGINT or SIGTERM shuts it down, and every
 // connected client is told so.
@@ -34,7 +34,8 @@ void Usage() {
                  "                   [--log-level debug|info|warning|error|off] [--log-json]\n"
                  "                   [--max-clients N] [--max-rooms N] [--max-players N]\n"
                  "                   [--app-id ID] [--app-version V] [--region LABEL]...\n"
-                 "                   [--timeout-ms N] [--rate-limit N] [--rate-burst N]\n");
+                 "                   [--timeout-ms N] [--rate-limit N] [--rate-burst N]\n"
+                 "                   [--max-per-address N] [--max-members N]\n");
 }
 
 bool ParseUint(const char* s, unsigned long max, unsigned long& out) {
@@ -88,6 +89,18 @@ bool LoadConfig(const std::string& path, nexo::ServerConfig& c, bool& log_json) 
                 c.max_cache_per_room = v.get<uint32_t>();
             else if (key == "max_cache_per_sender")
                 c.max_cache_per_sender = v.get<uint32_t>();
+            else if (key == "max_cache_bytes_per_room")
+                c.max_cache_bytes_per_room = v.get<size_t>();
+            else if (key == "max_cache_bytes_total")
+                c.max_cache_bytes_total = v.get<size_t>();
+            else if (key == "max_queued_bytes_per_client")
+                c.max_queued_bytes_per_client = v.get<size_t>();
+            else if (key == "max_per_address")
+                c.max_connections_per_address = v.get<uint32_t>();
+            else if (key == "reserved_slots")
+                c.reserved_slots = v.get<uint32_t>();
+            else if (key == "max_members")
+                c.max_room_members = v.get<uint32_t>();
             else if (key == "max_packet_bytes")
                 c.limits.max_packet_bytes = v.get<uint32_t>();
             else if (key == "max_string_bytes")
@@ -169,6 +182,10 @@ int main(int argc, char** argv) {
             config.rate_limit_per_s = static_cast<uint32_t>(number(1u << 24));
         else if (a == "--rate-burst")
             config.rate_burst = static_cast<uint32_t>(number(1u << 24));
+        else if (a == "--max-per-address")
+            config.max_connections_per_address = static_cast<uint32_t>(number(4000));
+        else if (a == "--max-members")
+            config.max_room_members = static_cast<uint32_t>(number(1u << 20));
         else if (a == "--help" || a == "-h") {
             Usage();
             return 0;

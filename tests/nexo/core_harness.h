@@ -25,7 +25,7 @@ public:
                 size_t size) override {
         for (Session* s : to) {
             outbox[s].push_back({channel, std::vector<uint8_t>(data, data + size)});
-            s->queued_bytes += drains ? 0 : size;
+            if (!drains) s->queued_bytes += size;
         }
         return to.size();
     }

@@ -60,7 +60,7 @@ TEST(NexoEventCache, GlobalEntriesAndObjectsAreNeverDropped) {
     ASSERT_TRUE(c.Add(Event(1, 10, 2, /*global=*/true), nothing_alive));
     ASSERT_TRUE(c.Add(Object(1, 11), nothing_alive));
     ASSERT_TRUE(c.Add(Event(2, 0, 5), nothing_alive));  // about no view: kept too
-    EXPECT_FALSE(c.Reserve(3, nothing_alive));
+    EXPECT_FALSE(c.Reserve(3, 0, nothing_alive));
     EXPECT_EQ(c.size(), 3u);
     // The room bound drops any sender's entry of a gone view.
     c.RemoveInstantiation(11);
@@ -80,6 +80,37 @@ TEST(NexoEventCache, LeaverKeepsOnlyItsGlobalEntries) {
     EXPECT_EQ(Describe(c), (std::vector<std::string>{"2:21:0", "1:11:2g"}));
     EXPECT_EQ(c.CountOf(1), 1u);
     EXPECT_EQ(c.CountOf(2), 1u);
+}
+
+CacheEntry Sized(CacheEntry e, size_t bytes) {
+    e.message.assign(bytes, 0);
+    return e;
+}
+
+TEST(NexoEventCache, ByteBoundsDropGoneViewsOldestFirstAndCountEveryRoomTogether) {
+    std::set<int32_t> alive{11};
+    auto is_alive = [&](int32_t v) { return alive.count(v) != 0; };
+    CacheByteBudget total;
+    total.max = 1500;
+    {
+        EventCache room_a(CacheBounds{100, 100, 1000}, &total);
+        EventCache room_b(CacheBounds{100, 100, 1000}, &total);
+        ASSERT_TRUE(room_a.Add(Sized(Event(1, 10, 0), 300), is_alive));  // view 10 is gone
+        ASSERT_TRUE(room_a.Add(Sized(Event(1, 10, 1), 300), is_alive));
+        ASSERT_TRUE(room_a.Add(Sized(Event(1, 11, 2), 300), is_alive));
+        // Over the room's bytes: the two oldest entries of the gone view make room.
+        ASSERT_TRUE(room_a.Add(Sized(Event(1, 11, 3), 600), is_alive));
+        EXPECT_EQ(Describe(room_a), (std::vector<std::string>{"1:11:2", "1:11:3"}));
+        EXPECT_EQ(room_a.bytes(), 900u);
+        // Too big for any room, or for what the rooms together may still hold: refused, and
+        // nothing of room A went for it.
+        EXPECT_FALSE(room_b.Add(Sized(Event(2, 0, 0), 1001), is_alive));
+        ASSERT_TRUE(room_b.Add(Sized(Event(2, 0, 0), 500), is_alive));
+        EXPECT_FALSE(room_b.Add(Sized(Event(2, 0, 1), 200), is_alive));
+        EXPECT_EQ(total.used, 1400u);
+        EXPECT_EQ(room_a.size(), 2u);
+    }
+    EXPECT_EQ(total.used, 0u);  // a closed room gives its bytes back
 }
 
 }  // namespace

@@ -174,10 +174,18 @@ TEST_F(NexoHostile, MalformedAndOversizedInputIsRefused) {
     for (const Bad& x : bad) raw.SendBytes(x.bytes);
     ASSERT_TRUE(Drive(raw, [&] { return raw.Errors().size() >= bad.size() - 1; }));
     for (ErrorCode e : raw.Errors()) EXPECT_EQ(e, ErrorCode::Malformed);
+    w.Pump(50);
 
-    // A packet over the server's size bound never reaches the decoder.
+    // A packet over the message bound never reaches the decoder; its sender is told at once
+    // and its connection goes on.
+    const size_t errors = raw.Errors().size();
     raw.SendBytes(std::vector<uint8_t>(200 * 1024, 9));
-    w.Pump(100);
+    ASSERT_TRUE(Drive(raw, [&] { return raw.Errors().size() > errors; }));
+    EXPECT_EQ(raw.Errors().back(), ErrorCode::LimitExceeded);
+    ClientMessage time;
+    time.kind = MsgKind::TimeRequest;
+    raw.Send(time);
+    EXPECT_TRUE(Drive(raw, [&] { return raw.Last(MsgKind::TimeReply) != nullptr; }));
     ExpectHonestRoomIntact();
     EXPECT_GE(w.service.server().stats().malformed, bad.size() - 1);
 }
@@ -244,6 +252,10 @@ TEST_F(NexoHostile, MemberCannotClaimOtherPlayersViewsOrSpoofTheSender) {
     spoofs.push_back({"instantiate in another's id block", m});
     m.view_id = va;
     spoofs.push_back({"instantiate over a live view", m});
+    for (int32_t id : {INT32_MIN, INT32_MAX}) {  // (the strikes stay under the bound)
+        m.view_id = id;
+        spoofs.push_back({"instantiate with a view id at the ends of the range", m});
+    }
     m = {};
     m.kind = MsgKind::SetProperties;
     m.target = -5;

@@ -249,5 +249,123 @@ TEST(NexoRoomCore, StrikesMarkTheSessionAndTheLoopDisconnectsItOnce) {
     EXPECT_TRUE(h.transport.outbox[bad].empty());
 }
 
+TEST(NexoRoomCore, ConnectionsPerAddressAndTheSlotsKeptForNewAddresses) {
+    struct Case {
+        const char* name;
+        uint32_t per_address, reserved, max_clients;
+        std::vector<uint32_t> addresses;  // one connection each, in order
+        std::vector<bool> accepted;
+    };
+    const Case cases[] = {
+        {"under every bound", 3, 1, 10, {1, 1, 2}, {true, true, true}},
+        {"per-address bound", 2, 1, 10, {1, 1, 1, 2}, {true, true, false, true}},
+        {"no per-address bound", 0, 1, 10, {1, 1, 1, 1}, {true, true, true, true}},
+        // With 2 slots left, only an address without a connection gets one.
+        {"kept slots", 10, 2, 5, {1, 1, 1, 1, 2, 3}, {true, true, true, false, true, true}},
+        {"full", 10, 1, 2, {1, 2, 3}, {true, true, false}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ServerConfig cfg = CoreHarness::Quiet();
+        cfg.max_connections_per_address = tc.per_address;
+        cfg.reserved_slots = tc.reserved;
+        cfg.max_clients = tc.max_clients;
+        CoreHarness h(cfg);
+        std::vector<bool> got;
+        for (uint32_t a : tc.addresses) got.push_back(h.core.Connect(&h.links.emplace_back(), a));
+        EXPECT_EQ(got, tc.accepted);
+    }
+    // A slot comes back when its connection goes.
+    ServerConfig cfg = CoreHarness::Quiet();
+    cfg.max_connections_per_address = 1;
+    CoreHarness h(cfg);
+    Session* first = h.core.Connect(&h.links.emplace_back(), 7);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(h.core.Connect(&h.links.emplace_back(), 7), nullptr);
+    h.core.Disconnected(*first);
+    EXPECT_NE(h.core.Connect(&h.links.emplace_back(), 7), nullptr);
+}
+
+TEST(NexoRoomCore, JoinsPastTheServersPlayerBoundAreRefusedAsServerFull) {
+    ServerConfig cfg = CoreHarness::Quiet();
+    cfg.max_room_members = 2;
+    CoreHarness h(cfg);
+    Session* a = h.Join();
+    Session* b = h.Join();
+    Session* c = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    for (const ClientMessage& m : {JoinMsg("r"), Create("other"), Msg(MsgKind::JoinRandom)}) {
+        SCOPED_TRACE(MsgKindName(m.kind));
+        h.Feed(*c, m);
+        auto got = h.Take(*c);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, K::OpFailed);
+        EXPECT_EQ(got[0].failed_op, m.kind);
+        EXPECT_EQ(got[0].error, ErrorCode::ServerFull);
+        EXPECT_EQ(got[0].text, "server full");
+    }
+    EXPECT_TRUE(h.transport.closed.empty());  // a refusal, not a strike
+    h.Feed(*b, Msg(K::LeaveRoom));
+    h.Feed(*c, JoinMsg("r"));
+    EXPECT_EQ(h.Take(*c).front().kind, K::RoomJoined);
+}
+
+TEST(NexoRoomCore, APacketOverTheBoundIsAnsweredAndTheSessionGoesOn) {
+    CoreHarness h;
+    Session* a = h.Join();
+    std::vector<uint8_t> big(h.cfg.limits.max_packet_bytes + 1, 0);
+    big[0] = static_cast<uint8_t>(K::RaiseEvent);
+    h.FeedBytes(*a, kChannelReliable, big);
+    auto got = h.Take(*a);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, K::OpFailed);
+    EXPECT_EQ(got[0].failed_op, K::RaiseEvent);
+    EXPECT_EQ(got[0].error, ErrorCode::LimitExceeded);
+    EXPECT_EQ(got[0].text, "packet over 65536 bytes");
+    h.Feed(*a, Msg(K::TimeRequest));
+    EXPECT_EQ(CoreHarness::Kinds(h.Take(*a)), std::vector<K>{K::TimeReply});
+}
+
+TEST(NexoRoomCore, CachedEventsStopAtTheRoomsBytesAndAPeerThatDoesNotDrainIsDropped) {
+    ServerConfig cfg = CoreHarness::Quiet();
+    cfg.max_cache_bytes_per_room = 64 * 1024;
+    cfg.max_queued_bytes_per_client = cfg.max_cache_bytes_per_room + 2 * cfg.limits.max_packet_bytes;
+    CoreHarness h(cfg);
+    Session* a = h.Join();
+    Session* b = h.Join();
+    h.Feed(*a, Create("r"));
+    h.Feed(*b, JoinMsg("r"));
+    ClientMessage e = Msg(K::RaiseEvent);
+    e.cache = CacheOption::RoomGlobal;
+    e.payload = Value(std::string(3000, 'x'));
+    int cached = 0;
+    for (int i = 0; i < 40; ++i) {
+        h.Take(*a);
+        h.Feed(*a, e);
+        auto answer = h.Take(*a);
+        if (!answer.empty()) {
+            EXPECT_EQ(answer[0].error, ErrorCode::CacheFull);
+            break;
+        }
+        ++cached;
+    }
+    EXPECT_EQ(cached, 21);  // 21 of about 3 KiB fill 64 KiB
+    EXPECT_LE(h.core.cache_bytes(), cfg.max_cache_bytes_per_room);
+
+    // b stops acknowledging: once its queue would pass the bound it is disconnected, and the
+    // room goes on without it.
+    h.transport.drains = false;
+    e.cache = CacheOption::None;
+    e.payload = Value(std::string(4000, 'y'));
+    for (int i = 0; i < 60 && h.transport.closed.empty(); ++i) h.Feed(*a, e);
+    ASSERT_EQ(h.transport.closed.size(), 1u);
+    EXPECT_EQ(h.transport.closed.begin()->first, b);
+    EXPECT_EQ(h.transport.closed.begin()->second,
+              std::vector<DisconnectReason>{DisconnectReason::NotDraining});
+    EXPECT_LE(b->queued_bytes, cfg.max_queued_bytes_per_client);
+    EXPECT_EQ(h.core.FindRoom("r")->members.size(), 1u);
+}
+
 }  // namespace
 }  // namespace nexo::test

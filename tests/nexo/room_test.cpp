@@ -127,6 +127,30 @@ TEST(NexoRoom, RequestsThatFailSayWhy) {
     EXPECT_TRUE(a.IsConnected());  // refusals are not held against an honest client
 }
 
+TEST(NexoRoom, AFullServerRefusesJoinsAndTheClientReportsIt) {
+    ServerConfig config = TestServerConfig();
+    config.max_room_members = 1;
+    World w(config);
+    Client& host = w.AddClient("Host");
+    Client& late = w.AddClient("Late");
+    ASSERT_TRUE(w.ConnectAll());
+    ASSERT_TRUE(host.CreateRoom("only", {}));
+    ASSERT_TRUE(w.PumpUntil([&] { return host.InRoom(); }));
+
+    ErrorCode error = ErrorCode::Ok;
+    std::string text;
+    late.callbacks.join_room_failed = [&](ErrorCode e, const std::string& t) {
+        error = e;
+        text = t;
+    };
+    ASSERT_TRUE(late.JoinRoom("only"));
+    ASSERT_TRUE(w.PumpUntil([&] { return error != ErrorCode::Ok; }));
+    EXPECT_EQ(error, ErrorCode::ServerFull);
+    EXPECT_EQ(text, "server full");
+    EXPECT_TRUE(late.IsConnected());
+    EXPECT_EQ(host.CurrentRoom()->players.size(), 1u);
+}
+
 TEST(NexoRoom, JoinRandomMatchesExpectedProperties) {
     World w;
     Client& h1 = w.AddClient("H1");
