@@ -303,8 +303,7 @@ void Controller::Update() {
     }
     changeCameraTypeTimeout += dt;
     if (projectSettings) {
-        game::BindingView b{_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes,
-                            hasAxisButtonPressed};
+        const game::BindingView b = Bindings();
         // The adjustment scene changes the view with C (its own keys are bound elsewhere).
         const bool viewKey =
             AdjustmentScene ? Input::GetKeyDown(KeyCode::C)

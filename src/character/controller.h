@@ -35,6 +35,7 @@
 #include "src/character/character_offset.h"
 #include "src/character/speeds.h"
 #include "src/character/teams.h"
+#include "src/game/action_polling.h"
 #include "src/game/animation_clip_overrides.h"
 #include "src/game/project_settings.h"
 
@@ -161,6 +162,7 @@ public:
     std::shared_ptr<AnimatorOverrideController> newController;
     std::shared_ptr<game::ProjectSettings> projectSettings;
     std::array<KeyCode, kKeyboardSlots> _keyboardCodes{};
+    std::array<KeyCode, kKeyboardSlots> _secondKeyboardCodes{};  // each slot's second key
     std::array<KeyCode, kGamepadSlots> _gamepadCodes{};
     std::array<std::string, kGamepadAxisSlots> _gamepadAxes;
     std::array<std::string, kGamepadSlots> _gamepadButtonsAxes;
@@ -329,9 +331,11 @@ public:
     CharacterSyncLink* SyncLink() const;
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
-    // Activation step 4: rebuilds _keyboardCodes, _gamepadCodes, _gamepadButtonsAxes and
-    // _gamepadAxes from projectSettings (all neutral without settings).
+    // Activation step 4: rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,
+    // _gamepadButtonsAxes and _gamepadAxes from projectSettings (all neutral without settings).
     void ConvertBindings();
+    // The character's converted bindings, both keys of each keyboard slot included.
+    game::BindingView Bindings();
     // Per-frame step 12: sprint and crouch input in hold or toggle mode.
     void PollSprintAndCrouch();
     // Per-frame step 13: movement input (on-screen stick, gamepad axes over 0.1, else the

@@ -70,6 +70,7 @@ void Controller::BuildTouchControls() {
 void Controller::ConvertBindings() {
     if (!projectSettings) {
         _keyboardCodes.fill(KeyCode::None);
+        _secondKeyboardCodes.fill(KeyCode::None);
         _gamepadCodes.fill(KeyCode::None);
         _gamepadAxes.fill({});
         _gamepadButtonsAxes.fill({});
@@ -77,12 +78,18 @@ void Controller::ConvertBindings() {
     }
     game::ConvertBindings(*projectSettings, _keyboardCodes, _gamepadCodes, _gamepadAxes,
                           _gamepadButtonsAxes);
+    game::ConvertSecondKeys(*projectSettings, _secondKeyboardCodes);
+}
+
+game::BindingView Controller::Bindings() {
+    return {_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes, hasAxisButtonPressed,
+            &_secondKeyboardCodes};
 }
 
 void Controller::PollSprintAndCrouch() {
     if (!projectSettings) return;
     const game::ProjectSettings& s = *projectSettings;
-    game::BindingView b{_keyboardCodes, _gamepadCodes, _gamepadButtonsAxes, hasAxisButtonPressed};
+    const game::BindingView b = Bindings();
 
     if (s.PressSprintButton) {
         // The on-screen sprint control held down counts as the key held.
@@ -122,18 +129,19 @@ void Controller::ReadMovementKeys() {
         {game::Actions::MoveBackward, vec3::back},
         {game::Actions::MoveLeft, vec3::left},
     };
+    const game::BindingView b = Bindings();
     for (const auto& [slots, direction] : keys) {
-        const KeyCode key = _keyboardCodes[size_t(slots.keyboard)];
-        if (key == KeyCode::None) continue;
-        if (Input::GetKeyDown(key)) {
+        // Either key of the slot (WASD or the arrows) moves; both held move no faster.
+        const game::SlotKeys key = game::ReadSlotKeys(b, slots.keyboard);
+        if (key.down) {
             SetAnimBool("MoveButtonHasPressed", false);
             clickMoveButton = true;
         }
-        if (Input::GetKey(key)) {
+        if (key.held) {
             directionVector += direction;
             hasMoveButtonPressed = true;
         }
-        if (Input::GetKeyUp(key)) {
+        if (key.up) {
             // The frame a key goes up still moves the character.
             clickMoveButton = false;
             directionVector += direction;

@@ -21,9 +21,8 @@ bool StatusOn(const ProjectSettings& s, ActionSlots action) {
 bool Poll(const ProjectSettings& s, const BindingView& b, ActionSlots action, bool pressed) {
     if (!StatusOn(s, action)) return false;
     if (action.keyboard >= 0 && action.keyboard < kKeyboardSlots) {
-        KeyCode key = b.keyboardCodes[size_t(action.keyboard)];
-        if (key != KeyCode::None && (pressed ? Input::GetKeyDown(key) : Input::GetKey(key)))
-            return true;
+        const SlotKeys keys = ReadSlotKeys(b, action.keyboard);
+        if (pressed ? keys.down : keys.held) return true;
     }
     if (action.gamepad >= 0 && action.gamepad < kGamepadSlots) {
         const size_t g = size_t(action.gamepad);
@@ -51,7 +50,9 @@ void ConvertBindings(const ProjectSettings& s, std::array<KeyCode, kKeyboardSlot
     gamepadButtonsAxes.fill({});
     for (size_t i = 0; i < keyboardCodes.size(); ++i) {
         const int v = static_cast<int>(s.KeyBoardCodes[i]);
-        if (v < 0 || v >= kKeyBoardCodesCount) WarnOutOfRange("KeyBoardCodes", i, v);
+        if (v != static_cast<int>(Helper::KeyBoardCodes::None) &&
+            (v < 0 || v >= kKeyBoardCodesCount))
+            WarnOutOfRange("KeyBoardCodes", i, v);
         Helper::ConvertKeyCodes(keyboardCodes[i], s.KeyBoardCodes[i]);
     }
     for (size_t i = 0; i < gamepadCodes.size(); ++i) {
@@ -65,6 +66,33 @@ void ConvertBindings(const ProjectSettings& s, std::array<KeyCode, kKeyboardSlot
         if (v < 0 || v >= kGamepadAxesCount) WarnOutOfRange("GamepadAxes", i, v);
         Helper::ConvertAxes(gamepadAxes[i], s.GamepadAxes[i]);
     }
+}
+
+void ConvertSecondKeys(const ProjectSettings& s,
+                       std::array<KeyCode, kKeyboardSlots>& secondKeyboardCodes) {
+    secondKeyboardCodes.fill(KeyCode::None);
+    for (size_t i = 0; i < secondKeyboardCodes.size(); ++i) {
+        const int v = static_cast<int>(s.SecondKeyBoardCodes[i]);
+        if (v == static_cast<int>(Helper::KeyBoardCodes::None)) continue;
+        if (v < 0 || v >= kKeyBoardCodesCount) WarnOutOfRange("SecondKeyBoardCodes", i, v);
+        Helper::ConvertKeyCodes(secondKeyboardCodes[i], s.SecondKeyBoardCodes[i]);
+    }
+}
+
+SlotKeys ReadSlotKeys(const BindingView& b, int slot) {
+    SlotKeys keys;
+    if (slot < 0 || slot >= kKeyboardSlots) return keys;
+    bool wentUp = false;
+    for (KeyCode key : {b.keyboardCodes[size_t(slot)],
+                        b.secondKeyboardCodes ? (*b.secondKeyboardCodes)[size_t(slot)]
+                                              : KeyCode::None}) {
+        if (key == KeyCode::None) continue;
+        keys.down = keys.down || Input::GetKeyDown(key);
+        keys.held = keys.held || Input::GetKey(key);
+        wentUp = wentUp || Input::GetKeyUp(key);
+    }
+    keys.up = wentUp && !keys.held;
+    return keys;
 }
 
 bool ActionPressed(const ProjectSettings& s, const BindingView& b, ActionSlots action) {

@@ -17,6 +17,8 @@ struct BindingView {
     const std::array<KeyCode, kGamepadSlots>& gamepadCodes;
     const std::array<std::string, kGamepadSlots>& gamepadButtonsAxes;
     std::array<bool, kGamepadSlots>& hasAxisButtonPressed;
+    // Each keyboard slot's second key (KeyCode::None for none); without it, first keys only.
+    const std::array<KeyCode, kKeyboardSlots>* secondKeyboardCodes = nullptr;
 };
 
 // Converts every binding of `settings` into the arrays. Entries start neutral (KeyCode::None,
@@ -27,6 +29,18 @@ void ConvertBindings(const ProjectSettings& settings,
                      std::array<KeyCode, kGamepadSlots>& gamepadCodes,
                      std::array<std::string, kGamepadAxisSlots>& gamepadAxes,
                      std::array<std::string, kGamepadSlots>& gamepadButtonsAxes);
+
+// The second keys of `settings` (SecondKeyBoardCodes) converted; None where a slot has none.
+// A value outside the enumeration (other than None) stays None and warns.
+void ConvertSecondKeys(const ProjectSettings& settings,
+                       std::array<KeyCode, kKeyboardSlots>& secondKeyboardCodes);
+
+// One keyboard slot's keys, first and second, read together: down when either went down this
+// frame, held while either is held, up when one went up and neither is held.
+struct SlotKeys {
+    bool down = false, held = false, up = false;
+};
+SlotKeys ReadSlotKeys(const BindingView& bindings, int keyboardSlot);
 
 // Enabled by its status and its key or gamepad button went down this frame, or its gamepad
 // axis crossed into a press ("GetKeyDown" latch).

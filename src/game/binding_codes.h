@@ -7,8 +7,9 @@
 namespace sortie {
 
 // LeftMouseButton..MiddleMouseButton map to mouse buttons 0..2, the rest to the key of the
-// same name (_1.._9, _0 are the digit row).
+// same name (_1.._9, _0 are the digit row). None binds no key (an action's unused second key).
 enum class Helper::KeyBoardCodes : int {
+    None = -1,
     LeftMouseButton = 0,
     RightMouseButton = 1,
     MiddleMouseButton = 2,
@@ -58,8 +59,12 @@ enum class Helper::KeyBoardCodes : int {
     RightAlt = 46,
     Tab = 47,
     Escape = 48,
+    UpArrow = 49,
+    DownArrow = 50,
+    RightArrow = 51,
+    LeftArrow = 52,
 };
-inline constexpr int kKeyBoardCodesCount = 49;
+inline constexpr int kKeyBoardCodesCount = 53;  // None not counted
 
 // 0..19: button N of any gamepad; 20..38: gamepad axes 0..18 used as buttons.
 enum class Helper::GamepadCodes : int {

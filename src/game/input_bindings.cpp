@@ -18,13 +18,14 @@ constexpr KeyCode kLetters[] = {
     KeyCode::G, KeyCode::H, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Z, KeyCode::X,
     KeyCode::C, KeyCode::V, KeyCode::B, KeyCode::N, KeyCode::M,
 };
-// Keys of KeyBoardCodes from Space (39) to Escape (48).
+// Keys of KeyBoardCodes from Space (39) to LeftArrow (52).
 constexpr KeyCode kSpecials[] = {
-    KeyCode::Space,       KeyCode::Backspace,    KeyCode::LeftShift, KeyCode::RightShift,
-    KeyCode::LeftControl, KeyCode::RightControl, KeyCode::LeftAlt,   KeyCode::RightAlt,
-    KeyCode::Tab,         KeyCode::Escape,
+    KeyCode::Space,       KeyCode::Backspace,    KeyCode::LeftShift,  KeyCode::RightShift,
+    KeyCode::LeftControl, KeyCode::RightControl, KeyCode::LeftAlt,    KeyCode::RightAlt,
+    KeyCode::Tab,         KeyCode::Escape,       KeyCode::UpArrow,    KeyCode::DownArrow,
+    KeyCode::RightArrow,  KeyCode::LeftArrow,
 };
-static_assert(std::size(kLetters) == 26 && std::size(kSpecials) == 10);
+static_assert(std::size(kLetters) == 26 && std::size(kSpecials) == 14);
 
 bool Deflected(float a, Helper::AxisButtonValue value) {
     switch (value) {

@@ -44,6 +44,11 @@ ProjectSettings ProjectSettings::Standard() {
     Bind(s, Actions::MoveBackward, K::S);
     Bind(s, Actions::MoveRight, K::D);
     Bind(s, Actions::MoveLeft, K::A);
+    for (auto [slots, arrow] : {std::pair{Actions::MoveForward, K::UpArrow},
+                                {Actions::MoveBackward, K::DownArrow},
+                                {Actions::MoveRight, K::RightArrow},
+                                {Actions::MoveLeft, K::LeftArrow}})
+        s.SecondKeyBoardCodes[size_t(slots.keyboard)] = arrow;
     Bind(s, Actions::NextWeapon, K::E);
     Bind(s, Actions::PreviousWeapon, K::Q);
     Bind(s, Actions::SwitchCharacter, K::T);

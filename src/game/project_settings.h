@@ -35,6 +35,10 @@ struct ProjectSettings {
         Filled<kGamepadSlots>(Helper::AxisButtonValue::Plus);
     std::array<Helper::KeyBoardCodes, kKeyboardSlots> KeyBoardCodes =
         Filled<kKeyboardSlots>(Helper::KeyBoardCodes::LeftMouseButton);
+    // A second key for each keyboard slot, the way rebinding screens offer one (the arrows
+    // beside WASD); None where an action has one key only.
+    std::array<Helper::KeyBoardCodes, kKeyboardSlots> SecondKeyBoardCodes =
+        Filled<kKeyboardSlots>(Helper::KeyBoardCodes::None);
     std::array<bool, kKeyboardSlots> ButtonsActivityStatuses = Filled<kKeyboardSlots>(true);
     bool PressSprintButton = false;     // sprint held (true) or toggled by a click (false)
     bool PressCrouchButton = false;     // crouch held or toggled
@@ -58,7 +62,8 @@ struct ProjectSettings {
     std::array<bool, kGamepadAxisSlots> invertAxes = Filled<kGamepadAxisSlots>(false);
     int StickRange = 0;  // radius of the on-screen sticks, screen pixels; 0 in a fresh asset
 
-    // The bindings the game ships with: WASD, mouse, Shift, C, Space, V, R, Q/E, Tab, Esc on
+    // The bindings the game ships with: WASD and the arrows, mouse, Shift, C, Space, V, R, Q/E,
+    // Tab, Esc on
     // a desktop and a standard gamepad layout (see project_settings.cpp).
     static ProjectSettings Standard();
 
@@ -68,6 +73,7 @@ struct ProjectSettings {
         v("GamepadCodes", GamepadCodes);
         v("AxisButtonValues", AxisButtonValues);
         v("KeyBoardCodes", KeyBoardCodes);
+        v("SecondKeyBoardCodes", SecondKeyBoardCodes);
         v("ButtonsActivityStatuses", ButtonsActivityStatuses);
         v("PressSprintButton", PressSprintButton);
         v("PressCrouchButton", PressCrouchButton);

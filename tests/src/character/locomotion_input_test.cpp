@@ -77,6 +77,28 @@ TEST_F(LocomotionInputTest, ReleasedKeyStillMovesForItsFrame) {
     EXPECT_EQ(c->MoveDirection, D::Stationary);
 }
 
+// The arrows move beside WASD: either key of a slot, never both counted twice.
+TEST_F(LocomotionInputTest, ArrowKeysMoveBesideWasd) {
+    input().PressKey(KeyCode::LeftArrow);
+    input().PressKey(KeyCode::UpArrow);
+    Frame();
+    EXPECT_EQ(c->directionVector, Vec3(-1, 0, 1));
+    EXPECT_TRUE(animator->GetBool("Move"));
+    input().PressKey(KeyCode::W);  // forward on both of its keys
+    Frame();
+    EXPECT_EQ(c->directionVector, Vec3(-1, 0, 1));
+    input().ReleaseKey(KeyCode::UpArrow);  // W still holds forward
+    input().ReleaseKey(KeyCode::LeftArrow);
+    Frame();
+    EXPECT_EQ(c->directionVector, Vec3(-1, 0, 1)) << "left still moves for the frame it went up";
+    Frame();
+    EXPECT_EQ(c->directionVector, Vec3(0, 0, 1));
+    input().ReleaseKey(KeyCode::W);
+    Frame();
+    Frame();
+    EXPECT_EQ(c->directionVector, Vec3(0));
+}
+
 TEST_F(LocomotionInputTest, SmallGamepadDeflectionFallsBackToTheKeys) {
     input().SetAxisOverride("Gamepad Horizontal", 0.08f);
     input().PressKey(KeyCode::W);

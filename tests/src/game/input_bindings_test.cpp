@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/log.h"
@@ -43,6 +44,10 @@ TEST(InputBindings, KeyboardCodesMapToKeysAndMouseButtons) {
         {K::RightAlt, KeyCode::RightAlt},
         {K::Tab, KeyCode::Tab},
         {K::Escape, KeyCode::Escape},
+        {K::UpArrow, KeyCode::UpArrow},
+        {K::DownArrow, KeyCode::DownArrow},
+        {K::RightArrow, KeyCode::RightArrow},
+        {K::LeftArrow, KeyCode::LeftArrow},
     };
     for (const Case& c : cases) {
         KeyCode key = KeyCode::None;
@@ -52,7 +57,7 @@ TEST(InputBindings, KeyboardCodesMapToKeysAndMouseButtons) {
 }
 
 TEST(InputBindings, OutOfRangeValuesLeaveTheConvertedEntry) {
-    for (int bad : {-1, 49, 1000}) {
+    for (int bad : {-2, -1 /* None */, 53, 1000}) {
         KeyCode key = KeyCode::F5;
         Helper::ConvertKeyCodes(key, static_cast<K>(bad));
         EXPECT_EQ(key, KeyCode::F5) << bad;
@@ -192,6 +197,17 @@ TEST(GameSettings, StandardBindingsAreDistinctAndComplete) {
     EXPECT_EQ(axes[0], "Gamepad Horizontal");
     EXPECT_EQ(axes[1], "Gamepad Vertical");
     EXPECT_GT(s.StickRange, 0);
+    // The arrows are the movement slots' second keys, and no other key is taken twice.
+    std::array<KeyCode, kKeyboardSlots> second;
+    game::ConvertSecondKeys(s, second);
+    EXPECT_EQ(second[game::Actions::MoveForward.keyboard], KeyCode::UpArrow);
+    EXPECT_EQ(second[game::Actions::MoveBackward.keyboard], KeyCode::DownArrow);
+    EXPECT_EQ(second[game::Actions::MoveRight.keyboard], KeyCode::RightArrow);
+    EXPECT_EQ(second[game::Actions::MoveLeft.keyboard], KeyCode::LeftArrow);
+    std::set<KeyCode> all(keys.begin(), keys.end());
+    for (KeyCode k : second)
+        if (k != KeyCode::None) EXPECT_TRUE(all.insert(k).second) << KeyCodeName(k);
+    EXPECT_EQ(std::count(second.begin(), second.end(), KeyCode::None), kKeyboardSlots - 4);
 }
 
 TEST(GameSettings, OutOfRangeBindingWarnsAndStaysNeutral) {
@@ -235,6 +251,7 @@ TEST(GameSettings, StandardSettingsSurviveAFileRoundTrip) {
     game::GameSettingsLoadResult r = game::ParseGameSettings(file, "game.json");
     ASSERT_TRUE(r.ok()) << r.errors.front();
     EXPECT_EQ(r.settings->KeyBoardCodes, standard.KeyBoardCodes);
+    EXPECT_EQ(r.settings->SecondKeyBoardCodes, standard.SecondKeyBoardCodes);
     EXPECT_EQ(r.settings->GamepadCodes, standard.GamepadCodes);
     EXPECT_EQ(r.settings->AxisButtonValues, standard.AxisButtonValues);
     EXPECT_EQ(r.settings->GamepadAxes, standard.GamepadAxes);
