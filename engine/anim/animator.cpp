@@ -401,7 +401,7 @@ void Animator::ApplyBuiltinRootMotion() {
 // --- the pass ---
 
 void Animator::Evaluate(float dt) {
-    if (!isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled() || destroyPending()) return;
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     SyncController();
     if (!bound_) Rebind();
@@ -422,7 +422,8 @@ void Animator::Evaluate(float dt) {
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!(c->phases() & kPhaseAnimatorMove) || !c->enabled() || c->destroyPending()) continue;
-        handled = true;
+        handled = true;  // root motion is its to apply, from its Start on
+        if (!c->started()) continue;
         c->OnAnimatorMove();
         if (!self) return;
     }

@@ -113,7 +113,9 @@ void Animator::RunIKPasses() {
         const auto& comps = gameObject().components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();
-            if (!(c->phases() & kPhaseAnimatorIK) || !c->enabled() || c->destroyPending()) continue;
+            if (!(c->phases() & kPhaseAnimatorIK) || !c->enabled() || !c->started() ||
+                c->destroyPending())
+                continue;
             c->OnAnimatorIK(l);
             if (!self) return;
         }

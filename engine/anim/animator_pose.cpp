@@ -155,11 +155,20 @@ void Animator::SamplePose() {
                 for (double k = first; k <= last; ++k)
                     for (const ClipEvent& e : m.clip->events)
                         if (crossed(k * length + e.time)) events_.push_back(e);
-            } else {
+            } else if (length <= 0) {
                 for (const ClipEvent& e : m.clip->events)
-                    if (crossed(e.time) ||
-                        (forward && e.time >= length && lo < length && hi >= length))
+                    if (crossed(e.time)) events_.push_back(e);
+            } else {
+                // A clip that does not loop holds at its ends: only the span inside 0..length
+                // crosses events, and an event on the end it reaches fires as it arrives, once.
+                const double a = std::clamp(lo, 0.0, length), z = std::clamp(hi, 0.0, length);
+                if (a == z) continue;
+                for (const ClipEvent& e : m.clip->events) {
+                    const double t = std::clamp(double(e.time), 0.0, length);
+                    if (forward ? (t >= a && (t < z || z == length))
+                                : (t <= z && (t > a || a == 0)))
                         events_.push_back(e);
+                }
             }
         }
 

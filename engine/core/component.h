@@ -57,6 +57,9 @@ public:
     bool enabled() const { return enabled_; }
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Start has run. No per-frame entry point (FixedUpdate, Update, LateUpdate, OnAnimatorMove,
+    // OnAnimatorIK) runs before it.
+    bool started() const { return started_; }
 
     // Lifecycle and per-frame entry points.
     virtual void Awake() {}
@@ -69,7 +72,9 @@ public:
     virtual void OnAnimatorIK(int layer) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Physics callbacks (the physics module calls them).
+    // Physics callbacks (the physics module calls them). They come to every component of the
+    // collider's object and of the object owning its rigid body, disabled ones included (a
+    // disabled script can enable itself on contact), but not to destroy-pending ones.
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerStay(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}

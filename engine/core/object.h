@@ -28,7 +28,9 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     // Unique for the process; never reused.
     uint64_t instanceId() const { return id_; }
-    // True until Destroy takes effect (a destroyed-later object still answers).
+    // True from a Destroy request (without delay, or once its delay is up) until it takes
+    // effect at the end of the frame. A pending object, its children and their components take
+    // part in no more phases, routine resumes, contacts or queries; handles still read it.
     bool destroyPending() const { return destroyPending_; }
 
 protected:

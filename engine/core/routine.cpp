@@ -1,5 +1,6 @@
 #include "engine/core/routine_scheduler.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/component.h"
@@ -40,6 +41,9 @@ double SchedulerRealtime(RoutineScheduler* s) {
 }
 int64_t SchedulerFrame(RoutineScheduler* s) {
     return s ? s->time().frameCount : 0;
+}
+int64_t SchedulerFixedStep(RoutineScheduler* s) {
+    return s ? s->time().fixedStepCount : 0;
 }
 bool SchedulerIsRunning(RoutineScheduler* s, RoutineId id) {
     return s && s->IsRunning(id);
@@ -83,15 +87,17 @@ void RoutineScheduler::Resume(size_t index) {
 
 bool RoutineScheduler::Due(const Entry& e) const {
     if (e.stopped || e.running || !e.handle || e.handle.done()) return false;
+    if (e.owner && e.owner->destroyPending()) return false;
     const auto& p = e.handle.promise();
+    if (time_.frameCount <= p.frame) return false;  // every wait yields to a later frame
     switch (p.wait) {
         // A microsecond of slack: frame times summed in float land just short of round values.
         case RoutineWait::Seconds:
-            return time_.time >= p.wakeAt - 1e-6;
+            return time_.time > p.waitedAt && time_.time >= p.wakeAt - 1e-6;
         case RoutineWait::Realtime:
             return time_.unscaledTime >= p.wakeAt - 1e-6;
         case RoutineWait::NextFrame:
-            return time_.frameCount > p.frame;
+            return true;
         case RoutineWait::Until:
             return !p.until || p.until();
         default:
@@ -111,9 +117,10 @@ void RoutineScheduler::ResumeFixedWaits() {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.stopped && !e.running && e.handle && !e.handle.done() &&
-            e.handle.promise().wait == RoutineWait::Fixed)
-            Resume(i);
+        if (e.stopped || e.running || !e.handle || e.handle.done()) continue;
+        if (e.owner && e.owner->destroyPending()) continue;
+        const auto& p = e.handle.promise();
+        if (p.wait == RoutineWait::Fixed && time_.fixedStepCount > p.fixedStep) Resume(i);
     }
     Collect();
 }
@@ -142,6 +149,16 @@ void RoutineScheduler::StopNamed(const Component* owner, std::string_view name) 
 void RoutineScheduler::StopAll(const Component* owner) {
     for (Entry& e : entries_)
         if (e.owner == owner) e.stopped = true;
+    Collect();
+}
+
+void RoutineScheduler::StopReferencing(const Component* c) {
+    for (Entry& e : entries_) {
+        if (e.owner == c) e.stopped = true;
+        if (!e.handle) continue;
+        const auto& authors = e.handle.promise().authors;
+        if (std::find(authors.begin(), authors.end(), c) != authors.end()) e.stopped = true;
+    }
     Collect();
 }
 

@@ -20,7 +20,10 @@ public:
     RoutineId Start(Component* owner, Routine routine, std::string name = {});
     void Stop(RoutineId id);
     void StopNamed(const Component* owner, std::string_view name);
+    // Stops the routines started on `owner` (not those it started on other components).
     void StopAll(const Component* owner);
+    // Stops every routine `c` owns or authored (see routine.h): it is being destroyed.
+    void StopReferencing(const Component* c);
     bool IsRunning(RoutineId id) const;
     size_t running() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The type registry: every component type by name, with the description of its configured
 // fields (its Visit member) that loading, cloning and the inspector share.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +20,9 @@ class Transform;
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
-    int executionOrder = 0;  // lower runs first in every phase; ties run in creation order
+    // Lower runs first in every phase; ties run in creation order. Changing it (Register again)
+    // re-sorts every world's phase lists before their next run.
+    int executionOrder = 0;
     bool hasFields = false;
     // Adds a default component of this type to `go` (lifecycle as for AddComponent).
     std::function<Component*(GameObject& go)> create;
@@ -50,11 +53,14 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     std::vector<const TypeInfo*> All() const;
+    // Grows whenever a type's execution order changes.
+    uint64_t orderRevision() const { return orderRevision_; }
 
 private:
     TypeInfo& Insert(TypeInfo info);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    uint64_t orderRevision_ = 0;
 };
 
 namespace detail {
@@ -64,7 +70,10 @@ std::string DemangledName(const std::type_info& t);
 template <class T>
 TypeInfo& TypeRegistry::Register(std::string name, int executionOrder) {
     if (auto it = byType_.find(typeid(T)); it != byType_.end()) {
-        it->second->executionOrder = executionOrder;
+        if (it->second->executionOrder != executionOrder) {
+            it->second->executionOrder = executionOrder;
+            ++orderRevision_;
+        }
         return *it->second;
     }
     TypeInfo info;

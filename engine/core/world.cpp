@@ -72,6 +72,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     if (parent) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
+        go->destroyPending_ = parent->gameObject().destroyPending_;  // it goes with its parent
     }
     RefreshActive(*go);
     return go;
@@ -79,6 +80,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::OnComponentAttached(Component& c) {
     c.sequence_ = nextSequence_++;
+    c.destroyPending_ = c.gameObject().destroyPending_;
     if (dynamic_cast<Transform*>(&c)) return;
     if (c.gameObject().activeInHierarchy()) Activate(c);
 }
@@ -201,9 +203,17 @@ void World::RemoveFromPhases(Component& c) {
 }
 
 void World::RunPhase(PhaseList& list, uint32_t, const std::function<void(Component&)>& fn) {
+    const uint64_t revision = TypeRegistry::Global().orderRevision();
+    if (list.orderRevision != revision) {
+        std::stable_sort(list.items.begin(), list.items.end(), Before);
+        list.orderRevision = revision;
+    }
     list.running = true;
-    for (size_t i = 0; i < list.items.size(); ++i)
-        if (Component* c = list.items[i]) fn(*c);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        // Not before its Start (it was enabled after this frame's Starts), nor once doomed.
+        if (c && c->started_ && !c->destroyPending_) fn(*c);
+    }
     list.running = false;
     if (list.dirty) {
         std::erase(list.items, nullptr);
@@ -231,7 +241,7 @@ void World::RunStarts() {
             Component* c = ref.get();
             if (!c) continue;
             c->startQueued_ = false;
-            if (c->started_ || !c->enabledCalled_) continue;
+            if (c->started_ || !c->enabledCalled_ || c->destroyPending_) continue;
             c->started_ = true;
             c->Start();
         }
@@ -247,8 +257,11 @@ void World::ForEachSystem(const std::function<void(WorldSystem&)>& fn) {
 
 void World::FixedStep() {
     const double frameTime = time_.time;
+    const float frameDelta = time_.deltaTime;
     time_.inFixedStep = true;
     time_.time = time_.fixedTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ++time_.fixedStepCount;
     RunStarts();
     RunPhase(fixedUpdate_, kPhaseFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     ForEachSystem([&](WorldSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
@@ -257,6 +270,7 @@ void World::FixedStep() {
     routines_.ResumeFixedWaits();
     time_.inFixedStep = false;
     time_.time = frameTime;
+    time_.deltaTime = frameDelta;
 }
 
 void World::Frame(float realDelta) {
@@ -268,7 +282,12 @@ void World::Frame(float realDelta) {
     time_.timeScale = std::max(0.0f, time_.timeScale);
     time_.unscaledDeltaTime = realDelta;
     time_.unscaledTime += realDelta;
-    time_.deltaTime = std::min(realDelta, time_.maximumDeltaTime) * time_.timeScale;
+    // One clock: the frame advances game time by no more than the physics can follow.
+    const double physicsBudget =
+        config_.maxFixedStepsPerFrame * double(time_.fixedDeltaTime) - accumulator_;
+    time_.deltaTime = float(std::min(
+        double(std::min(realDelta, time_.maximumDeltaTime) * time_.timeScale), physicsBudget));
+    if (!(time_.deltaTime > 0)) time_.deltaTime = 0;
     ++time_.frameCount;
 
     // 1. input
@@ -277,13 +296,13 @@ void World::Frame(float realDelta) {
     // 2. fixed steps
     accumulator_ += time_.deltaTime;
     int steps = 0;
+    // The slack lets a frame that sums to a whole step in float run it; the accumulator may
+    // then go a hair below zero, which keeps game time minus physics time exact.
     while (accumulator_ >= time_.fixedDeltaTime * 0.9999 && steps < config_.maxFixedStepsPerFrame) {
         FixedStep();
         accumulator_ -= time_.fixedDeltaTime;
         ++steps;
     }
-    if (steps == config_.maxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, 0.0);
-    if (accumulator_ < 0) accumulator_ = 0;
 
     // 3. update and routines
     time_.time += time_.deltaTime;
@@ -322,9 +341,29 @@ void World::Destroy(Object* object, float delay) {
         Log::Error("A Transform cannot be destroyed; destroy its GameObject instead", object);
         return;
     }
+    if (object->destroyPending_) return;  // already on its way out this frame
     const double at = time_.time + std::max(0.0f, std::isfinite(delay) ? delay : 0.0f);
-    if (delay <= 0) object->destroyPending_ = true;
     destroyQueue_.push_back({Ref<Object>(object), at});
+    if (delay > 0) return;
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        MarkDestroyPending(*go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        MarkDestroyPending(*c);
+    else
+        object->destroyPending_ = true;
+    ForEachSystem([&](WorldSystem& s) { s.DestroyRequested(*this, *object); });
+}
+
+void World::MarkDestroyPending(GameObject& go) {
+    go.destroyPending_ = true;
+    for (size_t i = 0; i < go.components_.size(); ++i) MarkDestroyPending(*go.components_[i]);
+    const std::vector<Transform*> children = go.transform_->children();
+    for (Transform* child : children) MarkDestroyPending(child->gameObject());
+}
+
+void World::MarkDestroyPending(Component& c) {
+    c.destroyPending_ = true;
+    routines_.StopReferencing(&c);
 }
 
 void World::ProcessDestroyQueue() {
@@ -366,7 +405,7 @@ void World::DestroyTree(GameObject& go) {
     Ref<GameObject> alive(&go);
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
-        routines_.StopAll(&c);
+        routines_.StopReferencing(&c);
         if (c.awoken_) {
             c.awoken_ = false;
             c.OnDestroy();
@@ -388,7 +427,7 @@ void World::DestroyComponentNow(Component& c) {
     GameObject& go = c.gameObject();
     c.destroyPending_ = true;
     Disable(c);
-    routines_.StopAll(&c);
+    routines_.StopReferencing(&c);
     if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();
@@ -429,7 +468,8 @@ void World::ClearScene() {
         if (std::find(persistent_.begin(), persistent_.end(), root) != persistent_.end()) continue;
         if (Ref<GameObject>(root)) DestroyNow(*root);
     }
-    destroyQueue_.clear();
+    // Kept objects with a destroy due keep it.
+    std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !p.object; });
 }
 
 // --- cloning ---

@@ -9,6 +9,9 @@
 //   5. late update  LateUpdate
 //   6. render       systems draw (nothing headless)
 //   7. end of frame deferred destruction, then a pending scene switch
+//
+// No phase of a component runs before its Start: one created during Update gets Start (and
+// then FixedUpdate, Update, LateUpdate) from the next frame on, never LateUpdate first.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,14 +39,20 @@ public:
     virtual void AfterLateUpdate(World& world) {}
     virtual void Render(World& world) {}
     virtual void EndFrame(World& world) {}
+    // `object` (a GameObject with its whole tree, or one component) has just been marked
+    // destroy-pending: from now on it takes part in nothing (contacts, queries, passes).
+    virtual void DestroyRequested(World& world, Object& object) {}
     // Lower runs first within a phase.
     virtual int order() const { return 0; }
 };
 
 struct WorldConfig {
-    float fixedDeltaTime = 0.02f;   // seconds of scaled time per physics step, > 0
-    uint64_t seed = 0x5eed;         // random seed
-    int maxFixedStepsPerFrame = 8;  // the physics never catches up more than this per frame
+    float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step, > 0
+    uint64_t seed = 0x5eed;        // random seed
+    // The physics runs at most this many steps a frame, and a frame advances game time by at
+    // most that much (maxFixedStepsPerFrame * fixedDeltaTime): after a hitch the game slows
+    // down rather than let physics time fall behind game time. >= 1.
+    int maxFixedStepsPerFrame = 8;
     // A dormant world never runs lifecycle entry points: it holds templates (prefabs).
     bool dormant = false;
 };
@@ -75,7 +84,12 @@ public:
                             bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
-    // Deferred to the end of the frame (or after `delay` seconds of game time).
+    // Deferred to the end of the frame (or after `delay` seconds of game time). Without a delay
+    // the object (with its children, for a GameObject) is destroy-pending at once: it gets no
+    // more Start, FixedUpdate, Update, LateUpdate, animation or routine resumes (its routines,
+    // and those it authored, stop), and leaves the physics (no contacts, no query hits; the
+    // colliders it touched get their Exit). Handles still read it until the end of the frame,
+    // when OnDisable and OnDestroy run.
     void Destroy(Object* object, float delay = 0);
     // At once; for the rare caller that needs the object gone inside the call.
     void DestroyImmediate(Object* object);
@@ -122,7 +136,8 @@ private:
         std::vector<Component*> items;
         std::vector<Component*> pending;  // added while the list was being run
         bool running = false;
-        bool dirty = false;  // holds nulls to compact
+        bool dirty = false;          // holds nulls to compact
+        uint64_t orderRevision = 0;  // of the type registry, when last sorted
     };
     void Activate(Component& c);
     void Enable(Component& c);
@@ -133,6 +148,8 @@ private:
     void AddToPhases(Component& c);
     void RemoveFromPhases(Component& c);
     void DestroyNow(GameObject& go);
+    void MarkDestroyPending(GameObject& go);
+    void MarkDestroyPending(Component& c);
     void DisableTree(GameObject& go);
     void DestroyTree(GameObject& go);
     GameObject* CloneTree(const GameObject& src, Transform* parent, CloneMap& map,

@@ -60,12 +60,26 @@ struct PoseMotionState final : btMotionState {
     void setWorldTransform(const btTransform&) override {}
 };
 
+// Bullet's dynamics world, with its swept-sphere motion clamping (the body's CCD threshold and
+// radius) applied to compound bodies too: Bullet clamps convex bodies only, and every body here
+// is the compound of its colliders (continuous_collision.cpp).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    bool ClampCompoundMotion(btRigidBody& body, btScalar timeStep);
+};
+
 struct PhysicsWorld {
     btDefaultCollisionConfiguration collisionConfig;
     btCollisionDispatcher dispatcher{&collisionConfig};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &collisionConfig};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &collisionConfig};
     PairFilter filter;
 };
 
@@ -111,6 +125,8 @@ struct BodyBinding {
     float mass = -1, drag = -1, angularDrag = -1;
     bool kinematic = false, gravity = true;
     int constraints = -1;
+    bool continuous = false;
+    float ccdRadius = -1;
     int layer = -1;
     uint64_t version = ~0ull;  // transform version after our own write-back
     std::optional<Vec3> movePosition;

@@ -206,8 +206,9 @@ struct Mover {
 int CharacterController::Move(const Vec3& motion) {
     detail::ColliderBinding& b = binding();
     if (!b.system) {
-        WarnOnce(this, "mover-disabled",
-                 "CharacterController.Move called on a disabled controller");
+        if (!destroyPending())  // a doomed mover has left the physics on purpose
+            WarnOnce(this, "mover-disabled",
+                     "CharacterController.Move called on a disabled controller");
         return kCollisionNone;
     }
     if (!mathx::IsFinite(motion)) {

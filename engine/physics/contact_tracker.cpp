@@ -105,9 +105,14 @@ void ContactTracker::Update(float slop) {
         Pair pair;
     };
     std::vector<Pending> events;
-    for (const Pair& p : current) {
+    for (Pair& p : current) {
         const Key key{p.a.get(), p.b.get()};
-        events.push_back({key, index_.count(key) ? Event::Stay : Event::Enter, p});
+        auto old = index_.find(key);
+        if (old != index_.end()) {
+            p.told[0] = pairs_[old->second].told[0];
+            p.told[1] = pairs_[old->second].told[1];
+        }
+        events.push_back({key, old != index_.end() ? Event::Stay : Event::Enter, p});
     }
     for (const Pair& p : pairs_) {
         const Key key{p.a.get(), p.b.get()};
@@ -118,7 +123,7 @@ void ContactTracker::Update(float slop) {
     for (const Pending& e : events) {
         // A pair that ended during an earlier callback (Forget) has had its Exit already.
         if (e.event != Event::Exit && !index_.count(e.key)) continue;
-        Deliver(e.pair, e.event);
+        Deliver(e.key, e.pair, e.event);
     }
 }
 
@@ -137,19 +142,27 @@ void ContactTracker::Forget(Collider& c, bool notify) {
     for (size_t i = 0; i < pairs_.size(); ++i)
         index_[Key{pairs_[i].a.get(), pairs_[i].b.get()}] = i;
     if (notify)
-        for (const Pair& p : ended) Deliver(p, Event::Exit);
+        for (const Pair& p : ended) Deliver(Key{p.a.get(), p.b.get()}, p, Event::Exit);
 }
 
-void ContactTracker::Deliver(const Pair& p, Event e) {
+void ContactTracker::Deliver(const Key& key, const Pair& p, Event e) {
     std::vector<Ref<Component>> targets;
     for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? p.a.get() : p.b.get();
         Collider* other = side == 0 ? p.b.get() : p.a.get();
         if (!self || !other) return;
+        if (e == Event::Exit) {
+            if (!p.told[side]) continue;
+        } else {
+            // A callback may have ended the pair or doomed either collider meanwhile.
+            auto it = index_.find(key);
+            if (it == index_.end() || self->destroyPending() || other->destroyPending()) return;
+            pairs_[it->second].told[side] = true;
+        }
         CollectTargets(*self, targets);
         if (p.trigger) {
             for (auto& t : targets) {
-                if (!t || !p.a || !p.b) continue;
+                if (!t || t->destroyPending() || !p.a || !p.b) continue;
                 if (e == Event::Enter)
                     t->OnTriggerEnter(*other);
                 else if (e == Event::Stay)
@@ -166,7 +179,7 @@ void ContactTracker::Deliver(const Pair& p, Event e) {
             *self, *other, e == Event::Exit ? std::vector<ContactPoint>{} : p.contacts, flip,
             flip ? -p.impulseOnA : p.impulseOnA, vSelf, vOther);
         for (auto& t : targets) {
-            if (!t || !p.a || !p.b) continue;
+            if (!t || t->destroyPending() || !p.a || !p.b) continue;
             if (e == Event::Enter)
                 t->OnCollisionEnter(col);
             else if (e == Event::Stay)

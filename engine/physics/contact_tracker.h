@@ -1,7 +1,8 @@
 #pragma once
 // ContactTracker: finds the touching collider pairs after each physics step, compares them with
 // the previous step's, and calls OnTrigger*/OnCollision* Enter, Stay and Exit on the components
-// of both colliders' objects (and of the objects owning their rigid bodies). Internal to the
+// of both colliders' objects (and of the objects owning their rigid bodies). A side gets Exit
+// only after it had Enter; destroy-pending colliders and components get nothing. Internal to the
 // physics module; owned by the PhysicsSystem.
 #include <cstdint>
 #include <unordered_map>
@@ -46,9 +47,10 @@ private:
         std::vector<ContactPoint> contacts;  // a's view: normals point toward a
         Vec3 impulseOnA{0};
         Vec3 velocityA{0}, velocityB{0};
+        bool told[2] = {false, false};  // side a, side b had their Enter (and are owed Exit)
     };
     enum class Event { Enter, Stay, Exit };
-    void Deliver(const Pair& p, Event e);
+    void Deliver(const Key& key, const Pair& p, Event e);
 
     PhysicsWorld& bt_;
     std::vector<Pair> pairs_;

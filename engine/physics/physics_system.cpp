@@ -132,7 +132,7 @@ float BulletDamping(float drag, float dt) {
 
 void PhysicsSystem::Register(Collider& c) {
     detail::ColliderBinding& b = c.binding();
-    if (b.system) return;
+    if (b.system || c.destroyPending()) return;
     b.system = this;
     colliders_.push_back(&c);
     Relink(c, false);
@@ -223,7 +223,7 @@ void PhysicsSystem::Relink(Collider& c, bool warn) {
 
 void PhysicsSystem::Register(Rigidbody& rb) {
     detail::BodyBinding& b = rb.binding();
-    if (b.system) return;
+    if (b.system || rb.destroyPending()) return;
     b.system = this;
     bodies_.push_back(&rb);
     if (!b.body) {
@@ -354,6 +354,50 @@ void PhysicsSystem::ApplyBodyConfig(Rigidbody& rb) {
     b.drag = rb.drag;
     b.angularDrag = rb.angularDrag;
     b.constraints = rb.constraints;
+    ApplyContinuousCollision(rb);
+}
+
+void PhysicsSystem::ApplyContinuousCollision(Rigidbody& rb) {
+    detail::BodyBinding& b = rb.binding();
+    btRigidBody& body = *b.body;
+    float radius = 0;
+    if (rb.continuousCollision && b.compound.getNumChildShapes() > 0) {
+        radius = rb.ccdRadius;
+        if (!(radius >= 0) || !mathx::IsFinite(radius)) {
+            WarnOnce(&rb, "ccd", "Rigidbody ccdRadius must be zero or positive; using automatic");
+            radius = 0;
+        }
+        if (radius == 0) {
+            btVector3 lo, hi;
+            b.compound.getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            radius = std::max(0.0f, half[half.minAxis()]);
+        }
+    }
+    // Bullet sweeps when the motion of a step is longer than the threshold.
+    body.setCcdMotionThreshold(radius);
+    body.setCcdSweptSphereRadius(radius);
+    b.continuous = rb.continuousCollision;
+    b.ccdRadius = rb.ccdRadius;
+}
+
+void PhysicsSystem::DestroyRequested(World&, Object& object) {
+    std::vector<Ref<Collider>> colliders;
+    std::vector<Ref<Rigidbody>> bodies;
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        for (Collider* c : go->GetComponentsInChildren<Collider>(true)) colliders.emplace_back(c);
+        for (Rigidbody* rb : go->GetComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(rb);
+    } else if (auto* c = dynamic_cast<Collider*>(&object)) {
+        colliders.emplace_back(c);
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(&object)) {
+        bodies.emplace_back(rb);
+    }
+    // Colliders first, so that a leaving body does not relink them as static. Refs: Exit
+    // callbacks may destroy things.
+    for (auto& c : colliders)
+        if (c) Unregister(*c);
+    for (auto& rb : bodies)
+        if (rb) Unregister(*rb);
 }
 
 // --- keeping Bullet in step ---
@@ -463,6 +507,8 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     } else if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
                rb.angularDrag != b.angularDrag || rb.constraints != b.constraints) {
         ApplyBodyConfig(rb);
+    } else if (rb.continuousCollision != b.continuous || rb.ccdRadius != b.ccdRadius) {
+        ApplyContinuousCollision(rb);
     }
     Transform& t = rb.transform();
     if (b.movePosition || b.moveRotation) {

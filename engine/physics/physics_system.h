@@ -40,6 +40,9 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     void FixedStep(World& world, float dt) override;
+    // A destroy-pending object's colliders and bodies leave Bullet at once: no more contacts
+    // or query hits, and Exit now for the pairs they were in.
+    void DestroyRequested(World& world, Object& object) override;
     int order() const override { return -100; }  // before other fixed-phase systems
 
     const PhysicsConfig& config() const { return config_; }
@@ -100,6 +103,7 @@ private:
     void SyncBody(Rigidbody& b);
     void RebuildBody(Rigidbody& b);
     void ApplyBodyConfig(Rigidbody& b);
+    void ApplyContinuousCollision(Rigidbody& b);
     void RefreshLayerTable();
     bool HitsTriggers(QueryTriggerInteraction q) const;
 

@@ -36,6 +36,11 @@ void Rigidbody::OnDisable() {
     if (binding_->system) binding_->system->Unregister(*this);
 }
 
+float Rigidbody::appliedCcdRadius() const {
+    const btRigidBody* b = Live(*this);
+    return b ? b->getCcdSweptSphereRadius() : 0.0f;
+}
+
 Vec3 Rigidbody::velocity() const {
     const btRigidBody* b = Live(*this);
     return b ? ToGlm(b->getLinearVelocity()) : Vec3(0);

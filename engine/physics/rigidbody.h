@@ -50,6 +50,15 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     int constraints = kFreezeNone;  // RigidbodyConstraints bits
+    // Continuous collision for a dynamic body: when it moves farther in one step than its CCD
+    // radius, Bullet sweeps a sphere of that radius along the motion and stops the body at what
+    // it would pass through (a fast projectile at a thin wall, a small casing at the floor).
+    bool continuousCollision = true;
+    // Metres, >= 0. 0: automatic, half the smallest extent of the body's colliders (so a body
+    // that moves less than half its own thickness a step is never swept).
+    float ccdRadius = 0;
+    // The CCD radius in use (the automatic one when ccdRadius is 0); 0 while CCD is off.
+    float appliedCcdRadius() const;
 
     // Velocities in world space: m/s and rad/s. Setting wakes the body; NaN is refused.
     Vec3 velocity() const;
@@ -96,6 +105,8 @@ public:
         v("useGravity", useGravity);
         v("isKinematic", isKinematic);
         v("constraints", constraints);
+        v("continuousCollision", continuousCollision);
+        v("ccdRadius", ccdRadius);
     }
 
 private:

@@ -24,7 +24,9 @@ float YawOf(const Transform& t) {
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    World world;
+    // Steps enough for the long frames some tests take (a frame advances game time only as far
+    // as the physics steps can follow).
+    World world{WorldConfig{.maxFixedStepsPerFrame = 1000}};
     GameObject* character = nullptr;
     Animator* animator = nullptr;
     std::map<std::string, std::shared_ptr<AnimationClip>> clips;
@@ -248,6 +250,24 @@ TEST_F(AnimatorTest, EventsFireOncePerLoopAlsoWhenAFrameSkipsPastThem) {
     listener->count = 0;
     Step(1, 2.25f);
     EXPECT_EQ(listener->count, 2);
+}
+
+TEST_F(AnimatorTest, EventsAtTheEndsOfAClipThatHoldsFireOncePerCrossing) {
+    clips["Once"] = PoseClip("Once", 1, false, {{"Spine", Yaw(30)}});
+    clips["Once"]->events.push_back({0.0f, "Step", 0, 0, "start"});
+    clips["Once"]->events.push_back({1.0f, "Step", 0, 0, "end"});
+    Use(R"({"clips": {"Once": "Once"}, "layers": [{"name": "Base Layer", "states": [
+              {"name": "Once", "clip": "Once"}]}]})");
+    auto* listener = character->AddComponent<StepListener>();
+    // Frames that land exactly on the clip's end, and one that steps over it.
+    for (float dt : {0.125f, 0.25f, 0.3f}) {
+        SCOPED_TRACE(dt);
+        animator->Play("Once", 0, 0);
+        listener->count = 0;
+        Step(int(2 / dt), dt);  // two clip lengths: the clip holds at its end for the second
+        EXPECT_EQ(listener->count, 2);
+        EXPECT_EQ(listener->last.stringValue, "end");
+    }
 }
 
 TEST_F(AnimatorTest, EventWithoutReceiverWarnsOnce) {

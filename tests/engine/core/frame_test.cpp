@@ -9,10 +9,11 @@ namespace {
 
 struct StepCounter : Behaviour {
     int fixed = 0, updates = 0;
-    float fixedDelta = 0;
+    float fixedDelta = 0, fixedDeltaField = 0;
     void FixedUpdate() override {
         ++fixed;
         fixedDelta = world().time().delta();
+        fixedDeltaField = world().time().deltaTime;
     }
     void Update() override { ++updates; }
 };
@@ -33,11 +34,45 @@ TEST(Frame, FixedStepsFollowScaledTime) {
     EXPECT_NEAR(s->fixed, 50, 1);
     EXPECT_EQ(s->updates, 60);
     EXPECT_FLOAT_EQ(s->fixedDelta, 0.02f);
+    EXPECT_FLOAT_EQ(s->fixedDeltaField, 0.02f);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 1.0f / 60.0f);
     world.time().timeScale = 0;
     const int before = s->fixed;
     for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
     EXPECT_EQ(s->fixed, before);
     EXPECT_EQ(s->updates, 120);
+}
+
+// Starts a half-second wait inside the first fixed step and notes when it ends.
+struct HalfSecondFromFixed : Behaviour {
+    double startedAt = -1, endedAt = -1;
+    Routine Half() {
+        startedAt = world().time().time;
+        co_await Wait(0.5f);
+        endedAt = world().time().time;
+    }
+    void FixedUpdate() override {
+        if (startedAt < 0) StartRoutine(Half());
+    }
+};
+
+TEST(Frame, HitchKeepsGameTimeAndPhysicsTimeTogether) {
+    World world(WorldConfig{.fixedDeltaTime = 0.02f, .maxFixedStepsPerFrame = 8});
+    auto* s = world.CreateObject("a")->AddComponent<StepCounter>();
+    auto* half = world.CreateObject("b")->AddComponent<HalfSecondFromFixed>();
+    world.Frame(1.0f);  // the physics runs 8 steps: the frame counts as 0.16 s
+    EXPECT_EQ(s->fixed, 8);
+    EXPECT_NEAR(world.time().deltaTime, 0.16f, 1e-6);
+    EXPECT_NEAR(world.time().time, world.time().fixedTime, 1e-6);
+    for (int i = 0; i < 600; ++i) {
+        world.Frame(i % 7 == 0 ? 0.05f : 1.0f / 60.0f);
+        const double lag = world.time().time - world.time().fixedTime;
+        ASSERT_GT(lag, -1e-6) << "frame " << i;
+        ASSERT_LT(lag, 0.02) << "frame " << i;
+    }
+    ASSERT_GE(half->endedAt, 0);
+    EXPECT_GE(half->endedAt - half->startedAt, 0.5 - 1e-6);
+    EXPECT_LT(half->endedAt - half->startedAt, 0.5 + 0.05);
 }
 
 TEST(Frame, SystemsRunInPhaseOrder) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace sortie {
@@ -153,6 +154,112 @@ TEST_F(Lifecycle, FindersSeeActiveObjectsOnly) {
     EXPECT_EQ(world.FindObjectsOfType<Probe>(true).size(), 2u);
     EXPECT_EQ(a->GetComponentsInChildren<Probe>().size(), 1u);
     EXPECT_EQ(a->GetComponentsInChildren<Probe>(true).size(), 2u);
+}
+
+// Spawns a Probe "s" from Update or from a routine, once.
+struct Spawner : Behaviour {
+    bool fromRoutine = false;
+    Routine SpawnNextFrame() {
+        co_await NextFrame();
+        AddProbe(world().CreateObject("spawned"), "s");
+    }
+    void Start() override {
+        if (fromRoutine) StartRoutine(SpawnNextFrame());
+    }
+    void Update() override {
+        if (!fromRoutine && world().time().frameCount == 2)
+            AddProbe(world().CreateObject("spawned"), "s");
+    }
+};
+
+TEST_F(Lifecycle, SpawnDuringTheFrameGetsStartBeforeAnyOtherPhase) {
+    for (bool fromRoutine : {false, true}) {
+        SCOPED_TRACE(fromRoutine ? "from a routine" : "from Update");
+        World w{WorldConfig{.fixedDeltaTime = 0.02f}};
+        w.CreateObject("spawner")->AddComponent<Spawner>()->fromRoutine = fromRoutine;
+        w.Frame(0.02f);
+        gCalls.clear();
+        w.Frame(0.02f);  // the spawn happens in this frame
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"?.Awake", "?.OnEnable"}));
+        gCalls.clear();
+        w.Frame(0.02f);
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"s.Start", "s.FixedUpdate", "s.Update",
+                                                    "s.LateUpdate"}));
+    }
+}
+
+// Destroys `target` from its phase (FixedUpdate or Update); runs before Probes.
+struct Destroyer : Behaviour {
+    Ref<GameObject> target;
+    bool inFixed = false;
+    void FixedUpdate() override {
+        if (inFixed && target) world().Destroy(target.get());
+    }
+    void Update() override {
+        if (!inFixed && target) world().Destroy(target.get());
+    }
+};
+
+struct Counting : Behaviour {
+    Routine Count() {
+        for (;;) {
+            co_await NextFrame();
+            gCalls.push_back("routine");
+        }
+    }
+    void Start() override { StartRoutine(Count()); }
+};
+
+TEST_F(Lifecycle, DestroyRequestEndsEveryPhaseAtOnceAndCallbacksComeAtTheEnd) {
+    TypeRegistry::Global().Register<Destroyer>("Destroyer", -50);
+    for (bool inFixed : {true, false}) {
+        SCOPED_TRACE(inFixed ? "from FixedUpdate" : "from Update");
+        World w{WorldConfig{.fixedDeltaTime = 0.02f}};
+        GameObject* doomed = w.CreateObject("doomed");
+        AddProbe(doomed, "d");
+        doomed->AddComponent<Counting>();
+        AddProbe(w.CreateObject("child", &doomed->transform()), "c");
+        auto* destroyer = w.CreateObject("destroyer")->AddComponent<Destroyer>();
+        destroyer->inFixed = inFixed;
+        w.Frame(0.02f);
+        destroyer->target = doomed;
+        gCalls.clear();
+        w.Frame(0.1f);  // five physics steps
+        // After the request: no FixedUpdate of later steps, no Update, LateUpdate or routine
+        // resume, for the object and its child alike; then the end-of-frame callbacks.
+        std::vector<std::string> expected;
+        for (int i = 0; i < 5 && !inFixed; ++i) {
+            expected.push_back("d.FixedUpdate");
+            expected.push_back("c.FixedUpdate");
+        }
+        for (const char* s : {"d.OnDisable", "c.OnDisable", "c.OnDestroy", "d.OnDestroy"})
+            expected.push_back(s);
+        EXPECT_EQ(gCalls, expected);
+        EXPECT_EQ(w.routines().running(), 0u);
+        EXPECT_FALSE(destroyer->target);
+    }
+}
+
+// Two types whose order a test changes after instances exist.
+struct OrderedX : Behaviour {
+    void Update() override { gCalls.push_back("x"); }
+};
+struct OrderedY : Behaviour {
+    void Update() override { gCalls.push_back("y"); }
+};
+
+TEST_F(Lifecycle, ExecutionOrderChangedLaterResortsExistingInstances) {
+    TypeRegistry::Global().Register<OrderedX>("OrderedX", 0);
+    TypeRegistry::Global().Register<OrderedY>("OrderedY", 0);
+    world.CreateObject("x")->AddComponent<OrderedX>();
+    world.CreateObject("y")->AddComponent<OrderedY>();
+    world.Frame(0.0f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"x", "y"}));
+    TypeRegistry::Global().Register<OrderedY>("OrderedY", -10);
+    world.CreateObject("x2")->AddComponent<OrderedX>();
+    gCalls.clear();
+    world.Frame(0.0f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"y", "x", "x"}));
 }
 
 }  // namespace

@@ -227,5 +227,48 @@ TEST_F(PhysicsBodies, BadInputNeverReachesBulletAndWarnsOnceNamingTheObject) {
     EXPECT_NE(flat, nullptr);
 }
 
+TEST_F(PhysicsBodies, FastBodyStopsAtAThinWall) {
+    struct Case {
+        const char* name;
+        bool sphere;
+        float speed;  // m/s toward the wall
+        bool continuous;
+    };
+    const Case cases[] = {
+        {"sphere at 40 m/s", true, 40, true},
+        {"small box at 100 m/s", false, 100, true},
+        {"sphere at 40 m/s without CCD", true, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w{WorldConfig{.fixedDeltaTime = kDt}};
+        w.MakeCurrent();
+        w.System<PhysicsSystem>().SetGravity(Vec3(0));
+        GameObject* wall = w.CreateObject("Wall");
+        wall->transform().SetPosition(Vec3(2, 0, 0));
+        wall->AddComponent<BoxCollider>()->size = Vec3(0.2f, 4, 4);
+        GameObject* shot = w.CreateObject("Shot");
+        if (c.sphere)
+            shot->AddComponent<SphereCollider>()->radius = 0.05f;
+        else
+            shot->AddComponent<BoxCollider>()->size = Vec3(0.06f, 0.02f, 0.1f);  // a casing
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->continuousCollision = c.continuous;
+        rb->mass = 0.01f;
+        w.Frame(kDt);
+        rb->SetVelocity(Vec3(c.speed, 0, 0));
+        for (int i = 0; i < 10; ++i) w.Frame(kDt);
+        const float x = shot->transform().position().x;
+        if (c.continuous) {
+            EXPECT_LT(x, 1.9f) << "passed through the wall";
+            EXPECT_GT(x, 1.0f);
+            EXPECT_NEAR(rb->appliedCcdRadius(), c.sphere ? 0.05f : 0.01f, 0.005f);
+        } else {
+            EXPECT_GT(x, 2.1f);
+            EXPECT_EQ(rb->appliedCcdRadius(), 0.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sortie::test

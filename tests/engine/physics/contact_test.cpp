@@ -91,19 +91,18 @@ TEST_F(PhysicsContacts, StayComesEveryStepOfAFrame) {
 struct EndCase {
     const char* name;
     std::function<void(World&, SphereCollider&)> end;
-    bool deferred;  // Destroy waits for the end of the frame: one more Stay first
 };
 
 TEST_F(PhysicsContacts, ExitWhenDisabledDestroyedOrMovedToAnIgnoredLayer) {
     const EndCase cases[] = {
-        {"collider disabled", [](World&, SphereCollider& s) { s.SetEnabled(false); }, false},
-        {"object deactivated", [](World&, SphereCollider& s) { s.gameObject().SetActive(false); },
-         false},
-        {"object destroyed", [](World& w, SphereCollider& s) { w.Destroy(&s.gameObject()); }, true},
-        {"collider destroyed", [](World& w, SphereCollider& s) { w.Destroy(&s); }, true},
+        // A destroy request ends the contacts at once, though the object lives to the frame's end.
+        {"collider disabled", [](World&, SphereCollider& s) { s.SetEnabled(false); }},
+        {"object deactivated", [](World&, SphereCollider& s) { s.gameObject().SetActive(false); }},
+        {"object destroyed", [](World& w, SphereCollider& s) { w.Destroy(&s.gameObject()); }},
+        {"collider destroyed", [](World& w, SphereCollider& s) { w.Destroy(&s); }},
         {"object destroyed at once",
-         [](World& w, SphereCollider& s) { w.DestroyImmediate(&s.gameObject()); }, false},
-        {"layer change", [](World&, SphereCollider& s) { s.gameObject().SetLayer(9); }, false},
+         [](World& w, SphereCollider& s) { w.DestroyImmediate(&s.gameObject()); }},
+        {"layer change", [](World&, SphereCollider& s) { s.gameObject().SetLayer(9); }},
     };
     Physics::IgnoreLayerCollision(0, 9);
     for (const EndCase& c : cases) {
@@ -115,9 +114,7 @@ TEST_F(PhysicsContacts, ExitWhenDisabledDestroyedOrMovedToAnIgnoredLayer) {
         Ref<GameObject> visitor(&v->gameObject());
         c.end(world, *v);
         Step(2);
-        std::vector<std::string> expected{"TriggerExit:Visitor"};
-        if (c.deferred) expected.insert(expected.begin(), "TriggerStay:Visitor");
-        EXPECT_EQ(zoneLog->events, expected);
+        EXPECT_EQ(zoneLog->events, std::vector<std::string>{"TriggerExit:Visitor"});
         zoneLog->events.clear();
         if (visitor) world.DestroyImmediate(visitor.get());
         Step();
@@ -272,6 +269,56 @@ TEST_F(PhysicsContacts, HandlersMayDestroyWhatTheyTouch) {
     EXPECT_EQ(world.Find("Visitor2"), nullptr);
     EXPECT_EQ(zoneLog->Count("TriggerEnter:Visitor1"), 1);
     EXPECT_EQ(zoneLog->Count("TriggerExit:Visitor1"), 1);
+}
+
+// A trigger projectile that flies along +X, moved in FixedUpdate, and destroys itself on its
+// first hit.
+struct Projectile : Behaviour {
+    float speed = 20;  // m/s: 0.4 m a step
+    int hits = 0;
+    void FixedUpdate() override {
+        transform().SetPosition(transform().position() +
+                                Vec3(speed * world().time().deltaTime, 0, 0));
+    }
+    void OnTriggerEnter(Collider&) override {
+        ++hits;
+        world().Destroy(&gameObject());
+    }
+};
+
+TEST_F(PhysicsTest, SelfDestroyingProjectileHitsOnceInAManyStepFrame) {
+    std::vector<ContactLog*> targets;
+    for (float x : {0.4f, 1.2f, 2.0f})
+        targets.push_back(
+            Box("Target", Vec3(x, 0, 0), Vec3(0.3f))->gameObject().AddComponent<ContactLog>());
+    SphereCollider* s = Sphere("Projectile", Vec3(0), 0.1f);
+    s->isTrigger = true;
+    s->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    auto* projectile = s->gameObject().AddComponent<Projectile>();
+    Ref<Projectile> ref(projectile);
+    world.Frame(0.1f);  // five physics steps, 2 m: through all three targets
+    EXPECT_FALSE(ref);
+    // A projectile registers one hit only; the target it hit gets Exit when it leaves.
+    EXPECT_EQ(targets[0]->events,
+              (std::vector<std::string>{"TriggerEnter:Projectile", "TriggerExit:Projectile"}));
+    EXPECT_TRUE(targets[1]->events.empty());
+    EXPECT_TRUE(targets[2]->events.empty());
+}
+
+TEST_F(PhysicsTest, DestroyPendingObjectIsNoLongerHitByQueries) {
+    BoxCollider* box = Box("Crate", Vec3(0, 0, 5), Vec3(1));
+    GameObject* child = world.CreateObject("Lid", &box->transform());
+    child->transform().SetLocalPosition(Vec3(0, 2, 0));
+    child->AddComponent<SphereCollider>()->radius = 0.5f;
+    physics().SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast(Vec3(0), Vec3(0, 0, 1), &hit));
+    ASSERT_TRUE(physics().CheckSphere(Vec3(0, 2, 5), 0.2f));
+    world.Destroy(&box->gameObject());
+    EXPECT_TRUE(Ref<BoxCollider>(box));  // handles still read it this frame
+    EXPECT_FALSE(physics().Raycast(Vec3(0), Vec3(0, 0, 1), &hit));
+    EXPECT_TRUE(physics().OverlapSphere(Vec3(0, 0, 5), 3).empty());
+    EXPECT_FALSE(physics().CheckSphere(Vec3(0, 2, 5), 0.2f));
 }
 
 }  // namespace
