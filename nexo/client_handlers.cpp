@@ -125,6 +125,9 @@ void Client::OnRoomList(ServerMessage& m) {
 }
 
 void Client::OnRoomJoined(ServerMessage& m) {
+    // A join while in a room (only a faulty server sends one) first leaves the old room, so
+    // that the game is told of every object going.
+    if (room_) ClearRoom(true);
     op_pending_ = false;
     in_lobby_ = false;
     room_list_.clear();
