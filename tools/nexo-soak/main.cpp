@@ -41,16 +41,23 @@ std::string DefaultServerPath() {
 struct Totals {
     uint64_t stream_expected = 0, stream_received = 0;
     uint64_t events_expected = 0, events_received = 0, events_out_of_order = 0;
-    uint64_t disconnects = 0;
-    std::vector<int> rtt_ms;
+    uint64_t disconnects = 0, dropped_players = 0;
+    uint64_t pairs = 0, broken_pairs = 0;  // sender and receiver pairs; those with a drop
 };
 
-// What one room's players sent against what the others received.
+// What one room's players sent against what the others received, over the pairs whose
+// connections both stayed up (a dropped connection is counted apart, not as lost items).
 void Tally(const std::vector<SoakPlayer*>& room, Totals& t) {
     for (SoakPlayer* sender : room) {
         const int32_t actor = sender->client.LocalActor();
+        t.dropped_players += sender->dropped_in_measure;
         for (SoakPlayer* receiver : room) {
             if (receiver == sender) continue;
+            ++t.pairs;
+            if (sender->dropped_in_measure || receiver->dropped_in_measure) {
+                ++t.broken_pairs;
+                continue;
+            }
             t.stream_expected += static_cast<uint64_t>(sender->stream_seq);
             t.events_expected += static_cast<uint64_t>(sender->events_sent);
             for (const auto& [view, r] : receiver->streams)
@@ -127,7 +134,8 @@ int Run(const SoakSettings& s) {
 
     std::atomic<int> phase{static_cast<int>(Phase::Setup)};
     std::atomic<bool> done{false};
-    std::vector<std::atomic<uint32_t>> ready(s.threads);  // each thread's players ready
+    std::vector<std::atomic<uint32_t>> ready(s.threads);      // each thread's players ready
+    std::vector<std::atomic<uint32_t>> connected(s.threads);  // and connected
     std::mutex rtt_lock;
     std::vector<int> rtts;
     std::vector<std::thread> threads;
@@ -143,12 +151,14 @@ int Run(const SoakSettings& s) {
                 const double now = Since(t0);
                 const auto ph = static_cast<Phase>(phase.load());
                 started = std::min(mine.size(), started + 4);
-                uint32_t n_ready = 0;
+                uint32_t n_ready = 0, n_connected = 0;
                 for (size_t i = 0; i < started; ++i) {
                     mine[i]->Step(ph, now);
                     if (ph == Phase::Setup && mine[i]->Ready()) ++n_ready;
+                    n_connected += mine[i]->client.IsConnected();
                 }
                 if (ph == Phase::Setup) ready[t] = n_ready;
+                connected[t] = n_connected;
                 if (ph == Phase::Measure && now >= next_rtt) {
                     next_rtt = now + 1;
                     for (SoakPlayer* p : mine)
@@ -175,11 +185,17 @@ int Run(const SoakSettings& s) {
     }
     std::printf("setup: %u of %u players ready after %.1f s\n", seen_ready, s.clients, Since(t0));
 
-    std::printf("%8s %10s %12s %10s\n", "time_s", "server_cpu", "server_rss", "relay_in");
+    auto n_connected = [&] {
+        uint32_t n = 0;
+        for (auto& c : connected) n += c.load();
+        return n;
+    };
+    std::printf("%8s %10s %12s %10s %10s\n", "time_s", "server_cpu", "server_rss", "relay_in",
+                "connected");
     const double measure_start = Since(t0);
     double last_cpu = server.CpuSeconds(), last_t = measure_start;
-    std::printf("%8.0f %9.0f%% %9.1f MiB %10llu\n", 0.0, 0.0, server.RssMiB(),
-                static_cast<unsigned long long>(relay.counters.in.load()));
+    std::printf("%8.0f %9.0f%% %9.1f MiB %10llu %10u\n", 0.0, 0.0, server.RssMiB(),
+                static_cast<unsigned long long>(relay.counters.in.load()), n_connected());
     phase = static_cast<int>(Phase::Measure);
     double rss_first = 0, rss_last = 0, rss_max = 0;
     while (Since(t0) - measure_start < s.seconds) {
@@ -189,9 +205,9 @@ int Run(const SoakSettings& s) {
         if (rss_first == 0) rss_first = rss;
         rss_last = rss;
         rss_max = std::max(rss_max, rss);
-        std::printf("%8.0f %9.0f%% %9.1f MiB %10llu\n", now - measure_start,
+        std::printf("%8.0f %9.0f%% %9.1f MiB %10llu %10u\n", now - measure_start,
                     100 * (cpu - last_cpu) / std::max(1e-9, now - last_t), rss,
-                    static_cast<unsigned long long>(relay.counters.in.load()));
+                    static_cast<unsigned long long>(relay.counters.in.load()), n_connected());
         std::fflush(stdout);
         last_cpu = cpu;
         last_t = now;
@@ -226,11 +242,19 @@ int Run(const SoakSettings& s) {
                 static_cast<unsigned long long>(relay.counters.in.load()),
                 static_cast<unsigned long long>(relay.counters.dropped.load()),
                 static_cast<unsigned long long>(relay.counters.duplicated.load()));
-    std::printf("disconnects: %llu\n", static_cast<unsigned long long>(totals.disconnects));
+    std::printf("disconnects: %llu; %llu players lost their connection while measured, so %llu "
+                "of %llu sender-receiver pairs are left out above\n",
+                static_cast<unsigned long long>(totals.disconnects),
+                static_cast<unsigned long long>(totals.dropped_players),
+                static_cast<unsigned long long>(totals.broken_pairs),
+                static_cast<unsigned long long>(totals.pairs));
     relay.Stop();
     by_room.clear();
     server.Stop();
-    return lost == 0 && totals.events_out_of_order == 0 && seen_ready == s.clients ? 0 : 1;
+    return lost == 0 && totals.events_out_of_order == 0 && seen_ready == s.clients &&
+                   totals.dropped_players == 0
+               ? 0
+               : 1;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ SoakPlayer::SoakPlayer(const nexo::ClientConfig& config, std::string room, bool 
     });
     client.callbacks.disconnected = [this](nexo::DisconnectCause) {
         ++disconnects;
+        if (phase_ != Phase::Setup) dropped_in_measure = true;
         asked_ = false;
         view_ = 0;
     };
