@@ -35,7 +35,9 @@ struct BoneTrack {
     KeyTrack<Vec3> scale;
 };
 
-// Calls `function` on the components of the animator's object when playback passes `time`.
+// Calls `function` on the components of the animator's object when playback passes `time`:
+// once per crossing, once per loop of a looping clip (also when a long frame spans several),
+// and for a clip that does not loop, once as playback arrives at an event on its end.
 struct ClipEvent {
     float time = 0;  // seconds into the clip
     std::string function;
