@@ -30,6 +30,7 @@
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
 #include "src/weapons/register_weapons.h"
+#include "src/scenery/register_scenery.h"
 
 namespace sortie {
 namespace {
@@ -45,6 +46,7 @@ void RegisterModules() {
     RegisterWeaponsTypes();
     RegisterInventoryTypes();
     game::RegisterGameTypes();
+    RegisterSceneryTypes();
     RegisterSdlPlatform();
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/physics/bounds.h"
+#include "engine/math/bounds.h"
 
 namespace sortie {
 

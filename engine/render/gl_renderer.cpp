@@ -23,6 +23,17 @@ namespace sortie {
 
 namespace {
 
+// Light a material gives off: "_EmissionColor", plus a glow of "_GlowColor" (white when
+// absent) scaled by "_GlowColorMult", which scene scripts animate.
+Vec3 MaterialEmission(const Material& m) {
+    Vec3 emission = m.HasProperty("_EmissionColor") ? Vec3(m.GetColor("_EmissionColor")) : Vec3(0);
+    if (m.HasProperty("_GlowColorMult")) {
+        const Vec3 glow = m.HasProperty("_GlowColor") ? Vec3(m.GetColor("_GlowColor")) : Vec3(1);
+        emission += glow * Vec3(m.GetColor("_GlowColorMult"));
+    }
+    return emission;
+}
+
 constexpr GLuint kBonesBinding = 0;
 constexpr GLint kShadowUnit = 1;
 
@@ -563,8 +574,7 @@ void GlRenderer::DrawMeshItem(const DrawItem& item, bool shadowPass) {
         glUniform1f(p.Loc("uCutoff"), b.alphaTest ? b.cutoff : -1.0f);
         glUniform1i(p.Loc("uPremultiply"), b.premultiply ? 1 : 0);
         glUniform1f(p.Loc("uGloss"), mathx::Clamp01(m.GetFloat("_Glossiness")));
-        SetVec3(p.Loc("uEmission"),
-                m.HasProperty("_EmissionColor") ? Vec3(m.GetColor("_EmissionColor")) : Vec3(0));
+        SetVec3(p.Loc("uEmission"), MaterialEmission(m));
         const bool receive = !item.renderer || item.renderer->receiveShadows;
         int shadowMode = 0;
         if (receive && shadowsOn_) shadowMode = shadowMode_;

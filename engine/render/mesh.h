@@ -5,15 +5,9 @@
 #include <string>
 
 #include "engine/core/mesh_data.h"
+#include "engine/math/bounds.h"
 
 namespace sortie {
-
-struct Bounds {
-    Vec3 center{0};
-    Vec3 extents{0};  // half size, metres
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-};
 
 class Mesh {
 public:

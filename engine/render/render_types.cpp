@@ -14,6 +14,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/scene_look.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
 
@@ -31,6 +32,7 @@ void RegisterRenderTypes() {
     r.Register<TrailRenderer>("TrailRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<DecalProjector>("DecalProjector");
+    r.Register<SceneLook>(SceneLook::kTypeName);
 }
 
 std::shared_ptr<Texture2D> LoadTexture2DAsset(const std::string& path) {

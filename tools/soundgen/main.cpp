@@ -1,8 +1,10 @@
-// soundgen OUTDIR: writes OUTDIR/footsteps/<surface>_<take>.wav for every surface.
+// soundgen OUTDIR: writes OUTDIR/footsteps/<surface>_<take>.wav for every surface and
+// OUTDIR/vehicles/rotor_loop.wav.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tools/soundgen/rotor.h"
 #include "tools/soundgen/synth.h"
 #include "tools/soundgen/wav_writer.h"
 
@@ -25,6 +27,13 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    }
+    const std::filesystem::path vehicles = std::filesystem::path(argv[1]) / "vehicles";
+    std::filesystem::create_directories(vehicles, ec);
+    const std::string rotor = (vehicles / "rotor_loop.wav").string();
+    if (!WriteWav(rotor, RotorLoop(), kSampleRate)) {
+        std::fprintf(stderr, "soundgen: cannot write %s\n", rotor.c_str());
+        return 1;
     }
     return 0;
 }

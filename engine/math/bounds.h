@@ -1,5 +1,5 @@
 #pragma once
-// Bounds: an axis-aligned box in world space (metres), as colliders report it.
+// Bounds: an axis-aligned box (metres), as colliders and meshes report it.
 #include <algorithm>
 
 #include "engine/math/mathx.h"
