@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/layer_collision.h"
 #include "engine/physics/rigidbody.h"
 
@@ -134,7 +135,22 @@ struct BodyBinding {
     btVector3 preStepVelocity{0, 0, 0};
 };
 
+struct JointBinding {
+    PhysicsSystem* system = nullptr;  // set while registered
+    // The joint's frame in each body, fixed at the rest pose.
+    bool restCaptured = false;
+    btTransform frameA = btTransform::getIdentity();  // in the joint's own body
+    btTransform frameB = btTransform::getIdentity();  // in the connected body
+    std::unique_ptr<btTypedConstraint> constraint;
+    Rigidbody* bodyA = nullptr;  // the bodies the constraint ties
+    Rigidbody* bodyB = nullptr;
+    bool inWorld = false;
+};
+
 }  // namespace detail
+
+// Fixes the joint's frames in both bodies from where they lie now.
+void CaptureJointRest(Joint& j, const Rigidbody& connected);
 
 // --- shapes (collider_shapes.cpp) ---
 

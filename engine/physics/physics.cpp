@@ -29,6 +29,10 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     SetLayerCollisionTable(t);
 }
 
+void Physics::IgnoreCollision(Rigidbody& a, Rigidbody& b, bool ignore) {
+    if (PhysicsSystem* s = System()) s->IgnoreCollision(a, b, ignore);
+}
+
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return !GlobalLayerTable().Collides(layer1, layer2);
 }

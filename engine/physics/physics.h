@@ -13,6 +13,7 @@ namespace sortie {
 
 class Collider;
 class PhysicsSystem;
+class Rigidbody;
 
 class Physics {
 public:
@@ -26,6 +27,9 @@ public:
     // --- the layer-pair table (contacts, triggers and the mover follow it) ---
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // Two enabled bodies (all their colliders) stop colliding with each other, or collide
+    // again; it lasts while both stay enabled.
+    static void IgnoreCollision(Rigidbody& a, Rigidbody& b, bool ignore = true);
     static const LayerCollisionTable& layerCollisionTable();
     static void SetLayerCollisionTable(const LayerCollisionTable& table);
     // Loads the project settings' array of ignored layer pairs (see LayerCollisionTable::

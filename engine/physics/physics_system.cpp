@@ -68,6 +68,7 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(&world), bt_(std::make_uniqu
 PhysicsSystem::~PhysicsSystem() {
     // Components normally leave before their world's systems; detach any that did not.
     while (!colliders_.empty()) Unregister(*colliders_.back(), false);
+    while (!joints_.empty()) Unregister(*joints_.back());
     while (!bodies_.empty()) Unregister(*bodies_.back());
 }
 
@@ -245,6 +246,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
 void PhysicsSystem::Unregister(Rigidbody& rb) {
     detail::BodyBinding& b = rb.binding();
     if (b.system != this) return;
+    ForgetBody(rb);
     if (b.inWorld) bt_->world.removeRigidBody(b.body.get());
     b.inWorld = false;
     b.system = nullptr;
@@ -561,6 +563,7 @@ void PhysicsSystem::SyncTransforms() {
     // Index loops: a relink may move a collider into or out of a body, never off the list.
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    SyncJoints();
 }
 
 void PhysicsSystem::FixedStep(World& world, float dt) {
@@ -568,7 +571,7 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
     SyncTransforms();
     bt_->world.stepSimulation(dt, 0, dt);
     // Dynamic bodies write their pose back; kinematic moves land on the transform.
-    for (Rigidbody* rb : bodies_) {
+    for (Rigidbody* rb : BodiesParentsFirst()) {
         detail::BodyBinding& b = rb->binding();
         if (!b.inWorld) continue;
         const btRigidBody& body = *b.body;

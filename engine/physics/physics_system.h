@@ -20,6 +20,7 @@ namespace sortie {
 class Collider;
 class Rigidbody;
 class CharacterController;
+class Joint;
 class ContactTracker;
 struct PhysicsWorld;
 
@@ -92,6 +93,8 @@ public:
     void Unregister(Collider& c, bool notify = true);
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
+    void Register(Joint& j);
+    void Unregister(Joint& j);
     // Places the collider anew (static, in a body, or following one); `warn` false at
     // registration, when fields may still be filled in.
     void Relink(Collider& c, bool warn = true);
@@ -99,12 +102,24 @@ public:
     void SyncCollider(Collider& c);
     PhysicsWorld& internals() { return *bt_; }
 
+    // The two bodies (all their colliders) stop colliding with each other, or collide again.
+    // It lasts while both bodies are enabled.
+    void IgnoreCollision(Rigidbody& a, Rigidbody& b, bool ignore = true);
+
 private:
     void SyncBody(Rigidbody& b);
     void RebuildBody(Rigidbody& b);
     void ApplyBodyConfig(Rigidbody& b);
     void ApplyContinuousCollision(Rigidbody& b);
     void RefreshLayerTable();
+    // Each joint's constraint exists while both its bodies are simulated and one is dynamic.
+    void SyncJoints();
+    void RemoveConstraint(Joint& j);
+    // A body leaves: the joints on it lose their constraints and its ignored pairs end.
+    void ForgetBody(Rigidbody& rb);
+    // The enabled bodies, parents before children, for the write-back after a step: a
+    // parent written after its child would carry the child off its simulated pose.
+    std::vector<Rigidbody*> BodiesParentsFirst() const;
     bool HitsTriggers(QueryTriggerInteraction q) const;
 
     World* world_;
@@ -113,6 +128,8 @@ private:
     std::unique_ptr<ContactTracker> contacts_;
     std::vector<Collider*> colliders_;  // enabled, in registration order
     std::vector<Rigidbody*> bodies_;    // enabled
+    std::vector<Joint*> joints_;        // enabled
+    std::vector<std::pair<Rigidbody*, Rigidbody*>> ignoredPairs_;
     uint64_t tableRevision_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -19,6 +20,8 @@ void RegisterPhysicsTypes() {
     r.Register<MeshCollider>(MeshCollider::kTypeName);
     r.Register<CharacterController>(CharacterController::kTypeName);
     r.Register<Rigidbody>(Rigidbody::kTypeName);
+    r.Register<ConeTwistJoint>(ConeTwistJoint::kTypeName);
+    r.Register<HingeJoint>(HingeJoint::kTypeName);
 }
 
 }  // namespace sortie

@@ -1,6 +1,7 @@
 #include "src/character/body_part_collider.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "src/character/controller.h"
 
@@ -12,6 +13,25 @@ BodyPartCollider::BodyPart BodyPartOfBone(int index) {
     if (index == 2) return P::Head;
     if (index <= 6) return P::Legs;
     return P::Hands;
+}
+
+void BodyPartCollider::Update() {
+    gettingDamage = false;
+    attacking = nullptr;
+    attackType.clear();
+}
+
+void BodyPartCollider::Contact(Collider& other, bool begins) {
+    const std::string& tag = other.gameObject().tag();
+    const char* type = nullptr;
+    if (begins && tag == kMeleeTag)
+        type = "Melee";
+    else if (!begins && tag == kFireTag)
+        type = "Fire";
+    if (!type) return;
+    gettingDamage = true;
+    attackType = type;
+    attacking = &other.transform().root().gameObject();
 }
 
 namespace {

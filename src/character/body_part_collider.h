@@ -1,13 +1,17 @@
 #pragma once
 // BodyPartCollider: sits on each damage bone of a character (or of an AI enemy) and records
 // the damaging contacts its collider sees (melee blows, fire) for the owner's per-frame
-// intake; a bullet that hits the bone reads its multiplier. The contact callbacks and the
-// intake join with the damage model; the data and the set-up are here.
+// intake (Controller::GetDamageInBodyColliders); a bullet that hits the bone reads its
+// multiplier. Contacts set the flags during the physics steps; the record clears them in its
+// own Update, which runs after the owner's (its execution order is kExecutionOrder), so the
+// owner's intake of the same frame sees them. The hearing and smoke sensor duty of an AI
+// enemy's first bone joins with the enemies.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collision.h"
 
 namespace sortie {
 
@@ -17,6 +21,11 @@ class BodyPartCollider final : public Behaviour {
 public:
     static constexpr const char* kTypeName = "BodyPartCollider";
     enum class BodyPart { Head = 0, Hands = 1, Legs = 2, Body = 3 };
+    // After the character's own Update (order 0), where the intake reads the flags.
+    static constexpr int kExecutionOrder = 100;
+    // Tags of the colliders whose contact hurts.
+    static constexpr const char* kMeleeTag = "Melee Collider";
+    static constexpr const char* kFireTag = "Fire";
 
     Ref<Component> EnemyController;      // owner when the bone belongs to an AI enemy
     Ref<sortie::Controller> Controller;  // owner when the bone belongs to a character
@@ -40,6 +49,17 @@ public:
         v("attacking", attacking);
         v("registerDeath", registerDeath);
     }
+
+    // The per-frame reset of the contact flags.
+    void Update() override;
+    // A melee blow counts when its contact begins; fire counts on every step it persists.
+    void OnTriggerEnter(Collider& other) override { Contact(other, /*begins=*/true); }
+    void OnTriggerStay(Collider& other) override { Contact(other, /*begins=*/false); }
+    void OnCollisionEnter(const Collision& c) override { Contact(*c.collider, true); }
+    void OnCollisionStay(const Collision& c) override { Contact(*c.collider, false); }
+
+private:
+    void Contact(Collider& other, bool begins);
 };
 
 // The body part of each of the 11 damage bones, in their fixed order: 0-1 body, 2 head,

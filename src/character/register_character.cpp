@@ -13,7 +13,8 @@ void RegisterCharacterTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<Controller>(Controller::kTypeName);
     registry.Register<Surface>(Surface::kTypeName);
-    registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName);
+    registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName,
+                                         BodyPartCollider::kExecutionOrder);
     RegisterSurfaceParametersLoader();
     game::RegisterGameSettingsLoader();
 }
