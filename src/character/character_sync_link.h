@@ -18,6 +18,8 @@ public:
     virtual void UpdateKillAssists(const std::string& name) = 0;
     // On the damaged character, at the lethal hit: the recorded assistants get their credit.
     virtual void AddScoreToAssistants() = 0;
+    // The character died: the network's death handling takes over (its camera included).
+    virtual void HandleDeath() = 0;
 };
 
 }  // namespace sortie

@@ -189,8 +189,7 @@ void Controller::OnEnable() {
 
 void Controller::Start() {
     if (isCharacterInLobby) return;
-    // The damage bones get their records (their contact intake joins with the damage model);
-    // then the wall-check object.
+    // The damage bones get their records; then the wall-check object.
     ManageBodyColliders(BodyParts, *this);
     if (Transform* topBody = BodyObjects.TopBody.get()) {
         GameObject* check = world().CreateObject("ColliderToCheckObjects", topBody);
@@ -282,9 +281,10 @@ void Controller::Update() {
         if (noiseRadius > 0) noise->radius = noiseRadius;
     }
     if (!ActiveCharacter) return;
-    // (Damage intake from the body-part colliders joins with the damage model.)
+    GetDamageInBodyColliders();
     if (isMultiplayerCharacter) return;
-    // (Health display and death check join with the damage model.)
+    CheckHealth();
+    if (!enabled()) return;  // died
     const float dt = world().time().delta();
     if (sortie::CharacterController* capsule = CharacterController.get())
         currentCharacterControllerCenter = capsule->center.y;

@@ -31,6 +31,7 @@
 #include "src/character/camera_parameters.h"
 #include "src/character/camera_rig_link.h"
 #include "src/character/character_sync_link.h"
+#include "src/character/ragdoll.h"
 #include "src/character/character_enums.h"
 #include "src/character/character_offset.h"
 #include "src/character/speeds.h"
@@ -40,6 +41,8 @@
 #include "src/game/project_settings.h"
 
 namespace sortie {
+
+class UIManager;
 
 class Controller : public Behaviour {
 public:
@@ -329,6 +332,18 @@ public:
     bool IsDead() const { return PlayerHealth <= 0; }
     // The synchronisation behind CharacterSync, or null.
     CharacterSyncLink* SyncLink() const;
+    // Per-frame step 4: the melee and fire contacts the body-part colliders saw since their
+    // last reset (controller_health.cpp).
+    void GetDamageInBodyColliders();
+    // Per-frame step 6: the health text and bar of the active character's display, then, at
+    // 0 or below, death: the body falls as a ragdoll, the display and the inventory's canvas
+    // hide, the animator, inventory, capsule and this component stop, the held weapon goes,
+    // the camera stays where it is. Death is handled once.
+    void CheckHealth();
+    // A push (impulse, N·s, at a world point) on one damage bone's body, kept until the next
+    // CheckHealth: if the character dies then, the ragdoll takes it and falls the way it was
+    // hit. Bullets and blasts call it with their hit.
+    void AddRagdollPush(Rigidbody& body, const Vec3& point, const Vec3& impulse);
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
     // Activation step 4: rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,
@@ -363,6 +378,9 @@ public:
     float MoveSpeed() const;
 
 private:
+    void Die(sortie::UIManager* ui);
+    bool deathHandled_ = false;
+    std::vector<RagdollPush> ragdollPushes_;
     void SetAnimBool(std::string_view name, bool value);
     void SetAnimFloat(std::string_view name, float value);
     float GetAnimFloat(std::string_view name) const;

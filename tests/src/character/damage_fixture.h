@@ -26,6 +26,8 @@ struct RecordingSync final : Component, CharacterSyncLink {
     void AddScore(int score, const std::string& type) override { scores.emplace_back(score, type); }
     void UpdateKillAssists(const std::string& name) override { assists.push_back(name); }
     void AddScoreToAssistants() override { ++assistCredits; }
+    void HandleDeath() override { ++deaths; }
+    int deaths = 0;
 };
 
 class DamageTest : public ::testing::Test {
