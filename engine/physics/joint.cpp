@@ -129,7 +129,8 @@ std::unique_ptr<btTypedConstraint> HingeJoint::MakeConstraint(btRigidBody& a, bt
         lower = -90;
         upper = 0;
     }
-    c->setLimit(Radians(lower), Radians(upper), 1.0f, 0.3f, 1.0f);
+    // Bullet measures the connected body's frame against this one's: the opposite sign.
+    c->setLimit(Radians(-upper), Radians(-lower), 1.0f, 0.3f, 1.0f);
     return c;
 }
 

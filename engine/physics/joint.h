@@ -54,8 +54,8 @@ public:
 
     // The Bullet side; for engine/physics only.
     detail::JointBinding& binding() const { return *binding_; }
-    // Builds the constraint of this kind between two bodies at the joint's frames in each;
-    // for engine/physics only.
+    // Builds the constraint of this kind between the connected body `a` and this joint's body
+    // `b` at the joint's frames in each; for engine/physics only.
     virtual std::unique_ptr<btTypedConstraint> MakeConstraint(btRigidBody& a, btRigidBody& b,
                                                               const btTransform& frameA,
                                                               const btTransform& frameB) const = 0;

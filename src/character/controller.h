@@ -344,6 +344,10 @@ public:
     // CheckHealth: if the character dies then, the ragdoll takes it and falls the way it was
     // hit. Bullets and blasts call it with their hit.
     void AddRagdollPush(Rigidbody& body, const Vec3& point, const Vec3& impulse);
+    // Stands a dead character up with its first activation's health (a training target's
+    // reset; a player's character is made anew instead): the bones turn kinematic again for
+    // the animator to pose, and what death stopped runs again. A living one just heals.
+    void Revive();
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
     // Activation step 4: rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,

@@ -171,4 +171,26 @@ void Controller::Die(sortie::UIManager* ui) {
     }
 }
 
+void Controller::Revive() {
+    if (!deathHandled_) {
+        PlayerHealth = healthPercent;
+        return;
+    }
+    deathHandled_ = false;
+    KillerName.clear();
+    KilledWeaponImage.reset();
+    meleeDamage = false;
+    for (const Ref<Transform>& boneRef : BodyParts) {
+        Transform* bone = boneRef.get();
+        if (!bone) continue;
+        if (auto* body = bone->gameObject().GetComponent<Rigidbody>()) body->isKinematic = true;
+        if (auto* part = bone->gameObject().GetComponent<BodyPartCollider>()) part->registerDeath = false;
+    }
+    if (sortie::CharacterController* capsule = CharacterController.get()) capsule->SetEnabled(true);
+    if (Animator* a = anim.get()) a->SetEnabled(true);
+    if (auto* inventory = WeaponManager.As<InventoryManager>().get()) inventory->SetEnabled(true);
+    if (auto* rig = dynamic_cast<Behaviour*>(CameraController.get())) rig->SetEnabled(true);
+    SetEnabled(true);  // activation restores the first activation's health
+}
+
 }  // namespace sortie

@@ -5,6 +5,7 @@
 #include "src/character/controller.h"
 #include "src/character/surface.h"
 #include "src/character/surface_parameters.h"
+#include "src/character/training_dummy.h"
 #include "src/game/project_settings.h"
 
 namespace sortie {
@@ -15,6 +16,7 @@ void RegisterCharacterTypes() {
     registry.Register<Surface>(Surface::kTypeName);
     registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName,
                                          BodyPartCollider::kExecutionOrder);
+    registry.Register<TrainingDummy>(TrainingDummy::kTypeName, TrainingDummy::kExecutionOrder);
     RegisterSurfaceParametersLoader();
     game::RegisterGameSettingsLoader();
 }

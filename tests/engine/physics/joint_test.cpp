@@ -36,27 +36,32 @@ protected:
 };
 
 TEST_F(JointTest, HingeSwingsUnderGravityWithinItsLimits) {
-    // The hinge turns about Z; the bob falls from the horizontal and the upper limit stops it.
-    HingeJoint* j = Pendulum<HingeJoint>();
-    j->axis = {0, 0, 1};
-    j->secondaryAxis = {1, 0, 0};
-    j->lowerLimit = -40;
-    j->upperLimit = 40;
-    float lowest = 0, highest = 0;
-    for (int i = 0; i < 150; ++i) {
-        Step();
-        const Joint::Angles a = j->CurrentAngles();
-        lowest = std::min(lowest, a.twist);
-        highest = std::max(highest, a.twist);
-        EXPECT_NEAR(BobDistance(), 0.5f, 0.03f) << "step " << i;
+    // The hinge turns about Z; falling from the horizontal is a negative turn (X toward -Y).
+    struct Case {
+        float lower, upper, rest;
+    } cases[] = {
+        {-60, 0, -60},  // free to fall: it comes to rest on the lower limit
+        {0, 60, 0},     // the limit holds it up
+    };
+    for (const Case& c : cases) {
+        world.DestroyImmediate(anchor ? &anchor->gameObject() : nullptr);
+        world.DestroyImmediate(bob ? &bob->gameObject() : nullptr);
+        HingeJoint* j = Pendulum<HingeJoint>();
+        j->axis = {0, 0, 1};
+        j->secondaryAxis = {1, 0, 0};
+        j->lowerLimit = c.lower;
+        j->upperLimit = c.upper;
+        for (int i = 0; i < 150; ++i) {
+            Step();
+            const float angle = j->CurrentAngles().twist;
+            // Past a limit by at most about a step's turn.
+            EXPECT_GE(angle, c.lower - 6) << c.lower << " step " << i;
+            EXPECT_LE(angle, c.upper + 6) << c.lower << " step " << i;
+            EXPECT_NEAR(BobDistance(), 0.5f, 0.02f) << c.lower << " step " << i;
+        }
+        EXPECT_TRUE(j->IsActive());
+        EXPECT_NEAR(j->CurrentAngles().twist, c.rest, 2.0f) << c.lower;
     }
-    EXPECT_TRUE(j->IsActive());
-    // It swung to one limit, past it by at most about a step's turn, and rests on it.
-    EXPECT_GT(std::max(-lowest, highest), 38.0f);
-    EXPECT_GE(lowest, -46.0f);
-    EXPECT_LE(highest, 46.0f);
-    EXPECT_NEAR(std::abs(j->CurrentAngles().twist), 40.0f, 1.5f);
-    EXPECT_LT(bob->transform().position().y, 2.0f);
 }
 
 TEST_F(JointTest, ConeTwistKeepsTheAxisInsideTheCone) {

@@ -1,0 +1,112 @@
+// The training dummy on the proving ground: shot, its bar drops; killed, it falls as a ragdoll
+// the way it was hit and comes to rest on the floor; reset, it stands again.
+#include <gtest/gtest.h>
+
+#include "engine/core/layers.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "src/character/body_part_collider.h"
+#include "src/character/damage_rules.h"
+#include "src/character/training_dummy.h"
+#include "tests/app/sortie/game_fixture.h"
+
+namespace sortie {
+namespace {
+
+class TrainingDummyTest : public test::ProvingGroundTest {
+protected:
+    void SetUp() override {
+        ProvingGroundTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
+        GameObject* go = world.Find("Training Dummy");
+        ASSERT_NE(go, nullptr);
+        dummy = go->GetComponent<Controller>();
+        trainer = go->GetComponent<TrainingDummy>();
+        ASSERT_NE(dummy, nullptr);
+        ASSERT_NE(trainer, nullptr);
+        Frames(30);
+    }
+    BodyPartCollider& Part(int bone) {
+        return *dummy->BodyParts[bone]->gameObject().GetComponent<BodyPartCollider>();
+    }
+    Rigidbody& Body(int bone) { return *dummy->BodyParts[bone]->gameObject().GetComponent<Rigidbody>(); }
+    // The player's shot at `bone`: its damage and the push of the bullet, along +Z (from the
+    // player toward the dummy).
+    void Shoot(int bone, float damage) {
+        ShootBodyPart(*character, Part(bone), damage, nullptr);
+        Rigidbody& body = Body(bone);
+        dummy->AddRagdollPush(body, body.transform().position(), Vec3(0, 0, 60));
+    }
+
+    Controller* dummy = nullptr;
+    TrainingDummy* trainer = nullptr;
+};
+
+TEST_F(TrainingDummyTest, StandsAsATargetWithItsBarOverItsHead) {
+    EXPECT_FALSE(dummy->ActiveCharacter);
+    EXPECT_TRUE(character->ActiveCharacter) << "the player keeps the input";
+    EXPECT_EQ(dummy->BodyParts[2]->gameObject().layer(), Layers::NameToLayer("Enemy"));
+    EXPECT_FALSE(dummy->thisCamera->activeSelf()) << "no second camera";
+    ASSERT_TRUE(trainer->healthBar);
+    EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, 1);
+
+    Shoot(1, 30);
+    Frames(1);
+    EXPECT_EQ(dummy->PlayerHealth, 70);
+    EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, 0.7f);
+    EXPECT_TRUE(Body(1).isKinematic) << "alive, it keeps its pose";
+}
+
+TEST_F(TrainingDummyTest, KilledItFallsTheWayItWasHitAndRestsOnTheFloor) {
+    const float startZ = Body(0).transform().position().z;
+    dummy->PlayerHealth = 10;
+    Shoot(1, 30);
+    Frames(180);  // 3 s
+
+    EXPECT_TRUE(dummy->IsDead());
+    EXPECT_FALSE(trainer->healthBarBackground->gameObject().activeSelf());
+    EXPECT_GT(Body(0).transform().position().z, startZ + 0.3f) << "pushed away from the shooter";
+    for (const Ref<Transform>& bone : dummy->BodyParts) {
+        const std::string name = bone->gameObject().name();
+        Rigidbody& body = *bone->gameObject().GetComponent<Rigidbody>();
+        EXPECT_FALSE(body.isKinematic) << name;
+        EXPECT_LT(glm::length(body.velocity()), 0.05f) << name << " at rest";
+        EXPECT_LT(glm::length(body.angularVelocity()), 0.15f) << name << " at rest";
+        const Collider* collider = bone->gameObject().GetComponent<Collider>();
+        ASSERT_NE(collider, nullptr) << name;
+        // Resting contacts sink by the solver's give at the fixed step, up to 4 cm.
+        EXPECT_GT(collider->bounds().min().y, -0.04f) << name << " above the floor";
+        EXPECT_LT(bone->position().y, 0.5f) << name << " lies down";
+        if (const auto* cone = bone->gameObject().GetComponent<ConeTwistJoint>()) {
+            const Joint::Angles a = cone->CurrentAngles();
+            EXPECT_LE(a.swing, std::max(cone->swingLimit1, cone->swingLimit2) + 5) << name;
+            EXPECT_LE(std::abs(a.twist), cone->twistLimit + 5) << name;
+        }
+        if (const auto* hinge = bone->gameObject().GetComponent<HingeJoint>()) {
+            const float angle = hinge->CurrentAngles().twist;
+            EXPECT_GE(angle, hinge->lowerLimit - 5) << name;
+            EXPECT_LE(angle, hinge->upperLimit + 5) << name;
+        }
+    }
+}
+
+TEST_F(TrainingDummyTest, ResetStandsItUpWithFullHealth) {
+    dummy->PlayerHealth = 10;
+    Shoot(2, 30);
+    Frames(60);
+    ASSERT_TRUE(dummy->IsDead());
+    Script({{{"frame", 0}, {"press", "Backspace"}}, {{"frame", 1}, {"release", "Backspace"}}});
+    Frames(3);
+    EXPECT_EQ(dummy->PlayerHealth, 100);
+    EXPECT_TRUE(dummy->KillerName.empty());
+    EXPECT_TRUE(trainer->healthBarBackground->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, 1);
+    EXPECT_TRUE(Body(0).isKinematic);
+    EXPECT_GT(dummy->BodyParts[2]->position().y, 1.4f) << "the head is up again";
+    EXPECT_EQ(dummy->BodyParts[2]->gameObject().layer(), Layers::NameToLayer("Enemy"));
+    EXPECT_FALSE(dummy->thisCamera->activeSelf());
+}
+
+}  // namespace
+}  // namespace sortie
