@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,6 +44,7 @@ struct Totals {
     uint64_t events_expected = 0, events_received = 0, events_out_of_order = 0;
     uint64_t disconnects = 0, dropped_players = 0;
     uint64_t pairs = 0, broken_pairs = 0;  // sender and receiver pairs; those with a drop
+    std::map<std::string, uint64_t> causes;
 };
 
 // What one room's players sent against what the others received, over the pairs whose
@@ -69,6 +71,7 @@ void Tally(const std::vector<SoakPlayer*>& room, Totals& t) {
                 if (it->second[i] != static_cast<int32_t>(i + 1)) ++t.events_out_of_order;
         }
         t.disconnects += sender->disconnects;
+        for (const auto& [cause, n] : sender->causes) t.causes[cause] += n;
     }
 }
 
@@ -248,6 +251,8 @@ int Run(const SoakSettings& s) {
                 static_cast<unsigned long long>(totals.dropped_players),
                 static_cast<unsigned long long>(totals.broken_pairs),
                 static_cast<unsigned long long>(totals.pairs));
+    for (const auto& [cause, n] : totals.causes)
+        std::printf("  %s: %llu\n", cause.c_str(), static_cast<unsigned long long>(n));
     relay.Stop();
     by_room.clear();
     server.Stop();

@@ -50,8 +50,9 @@ SoakPlayer::SoakPlayer(const nexo::ClientConfig& config, std::string room, bool 
         if (e.code != 1 || !a || a->empty()) return;
         if (const int32_t* n = (*a)[0].If<int32_t>()) events[e.sender].push_back(*n);
     });
-    client.callbacks.disconnected = [this](nexo::DisconnectCause) {
+    client.callbacks.disconnected = [this](nexo::DisconnectCause cause) {
         ++disconnects;
+        ++causes[nexo::DisconnectCauseName(cause)];
         if (phase_ != Phase::Setup) dropped_in_measure = true;
         asked_ = false;
         view_ = 0;

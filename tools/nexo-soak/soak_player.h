@@ -36,6 +36,7 @@ public:
     std::map<int32_t, Received> streams;
     std::map<int32_t, std::vector<int32_t>> events;  // sender -> numbers, as they came
     uint32_t disconnects = 0;
+    std::map<std::string, uint32_t> causes;  // why connections ended, by cause
     bool dropped_in_measure = false;  // lost its connection after the measured time began
 
 private:
