@@ -34,6 +34,7 @@
 #include "src/character/ragdoll.h"
 #include "src/character/character_enums.h"
 #include "src/character/character_offset.h"
+#include "src/character/gait_match.h"
 #include "src/character/speeds.h"
 #include "src/character/teams.h"
 #include "src/game/action_polling.h"
@@ -371,6 +372,10 @@ public:
 
     // Per-frame step 15: speed, slope, obstacle probe and the capsule's move with gravity.
     void MoveStep(float frameTime);
+    // Part of the move step: "Gait" picks the clips whose ground speed is nearest the view's
+    // speed, and while the capsule carries the character (`byCapsule`) "Speed Devider" scales
+    // their playback so that they move as fast as the capsule does.
+    void MatchClipsToSpeed(bool byCapsule);
     // Per-frame step 16: take-off, rise, fall and landing.
     void JumpStep(float frameTime);
     // Per-frame step 17: "OnFloor", "OnFloorForward" and "FallingHeight" once heights are known.
@@ -403,6 +408,9 @@ private:
     // Height measurement: hips and head to the ground, 2 s after activation.
     void MeasureHeights();
     RoutineId capsuleHeightRoutine_ = 0;
+    // Ground speeds of the walk, run and sprint clips, read from the animator's controller.
+    GaitMatch::GaitSpeeds gaitSpeeds_;
+    std::shared_ptr<const AnimatorController> gaitSpeedsSource_;
     // A ray straight down from `origin` (length 100, shared layer mask).
     bool CastDown(const Vec3& origin, RaycastHit& hit) const;
     // The capsule's centre in the world (without a capsule, the character's origin raised by

@@ -319,8 +319,29 @@ void Controller::MoveStep(float dt) {
                         (GetAnimBool("Aim") && !inState("Melee") && !inState("Crouch Melee") &&
                          !GetAnimBool("Pause"));
         if (byCapsule && capsule) capsule->Move(MoveVector * dt);
+        MatchClipsToSpeed(byCapsule);
     }
     if (capsule) capsule->Move(Vec3(0, currentGravity, 0) * dt);
+}
+
+void Controller::MatchClipsToSpeed(bool byCapsule) {
+    Animator* a = anim.get();
+    if (!a) return;
+    if (a->runtimeController() != gaitSpeedsSource_) {
+        gaitSpeedsSource_ = a->runtimeController();
+        gaitSpeeds_ = GaitMatch::ReadGaitSpeeds(*a);
+    }
+    if (a->HasParameter("Gait")) {
+        const bool forward = MoveDirection == Direction::Forward;
+        a->SetInteger("Gait", int(GaitMatch::NearestGait(gaitSpeeds_, MoveSpeed(), forward)));
+    }
+    const float divider = speedDevider == 0 ? 1.0f : speedDevider;
+    float playback = TPspeedOffset / divider;  // root motion carries the character
+    if (byCapsule) {
+        const float speed = glm::length(Vec3(MoveVector.x, 0, MoveVector.z));
+        playback = GaitMatch::MatchingPlayback(speed, GaitMatch::PlayedGroundSpeed(*a));
+    }
+    SetAnimFloat("Speed Devider", playback);
 }
 
 void Controller::OnAnimatorMove() {
