@@ -1,5 +1,7 @@
 #include "src/character/training_dummy.h"
 
+#include <algorithm>
+
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -49,13 +51,14 @@ void TrainingDummy::Start() {
 }
 
 void TrainingDummy::Repaint() {
-    if (!paint) return;
+    if (!model || !paint) return;
+    const size_t slots = std::min(model->materials.size(), paint->materials.size());
     for (Renderer* r : gameObject().GetComponentsInChildren<Renderer>(true))
         for (std::shared_ptr<Material>& m : r->materials) {
             if (!m) continue;
-            for (const MaterialData& data : paint->materials)
-                if (data.name == m->name) {
-                    m = MaterialFromData(data, nullptr);  // its own copy: others keep theirs
+            for (size_t i = 0; i < slots; ++i)
+                if (model->materials[i].name == m->name) {
+                    m = MaterialFromData(paint->materials[i], nullptr);  // its own: others keep theirs
                     break;
                 }
         }

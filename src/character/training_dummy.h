@@ -3,8 +3,8 @@
 // input and has no camera, lives on the "Enemy" layer so that shots stop on it, shows its
 // health on a bar over its head (facing the main camera), falls as a ragdoll when killed and
 // stands up again with full health after resetDelay seconds, or at once on resetKey. It
-// wears the colours of `paint` (the enemies' model): each material of its renderers is made
-// anew from that model's material of the same name.
+// wears the colours of `paint` (the enemies' model): a renderer material named as material i
+// of `model` (the character's own model) is made anew from material i of `paint`.
 #include <memory>
 
 #include "engine/anim/model.h"
@@ -26,7 +26,8 @@ public:
     Ref<ui::Image> healthBarBackground;  // turned toward the main camera
     float resetDelay = 5;                // seconds dead before standing up; 0: only by key
     KeyCode resetKey = KeyCode::Backspace;
-    std::shared_ptr<Model> paint;  // optional
+    std::shared_ptr<Model> model;  // optional, with paint
+    std::shared_ptr<Model> paint;
 
     template <class V>
     void Visit(V& v) {
@@ -34,6 +35,7 @@ public:
         v("healthBarBackground", healthBarBackground);
         v("resetDelay", resetDelay);
         v("resetKey", resetKey);
+        v("model", model);
         v("paint", paint);
     }
 
