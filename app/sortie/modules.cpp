@@ -30,6 +30,7 @@
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
 #include "src/weapons/register_weapons.h"
+#include "src/ai/register_ai.h"
 #include "src/scenery/register_scenery.h"
 
 namespace sortie {
@@ -47,6 +48,7 @@ void RegisterModules() {
     RegisterInventoryTypes();
     game::RegisterGameTypes();
     RegisterSceneryTypes();
+    RegisterAiTypes();
     RegisterSdlPlatform();
 }
 
