@@ -151,6 +151,7 @@ TEST_F(ProvingGroundMovement, ACrouchCarriedIntoTopDownEndsOnceThereIsRoomToStan
     Script({{{"frame", 0}, {"press", "W"}}});
     for (int i = 0; i < 480 && Position().z < kPassageEnd + 1; ++i) Frames(1);
     ASSERT_GT(Position().z, kPassageEnd + 1) << "walked out";
+    EXPECT_NEAR(Y(), 0, 0.1f) << "on the floor, neither sunk into it nor through it";
     Frames(2);
     EXPECT_FALSE(character->isCrouch);
     EXPECT_FALSE(character->anim->GetBool("Crouch"));
