@@ -1,11 +1,12 @@
 // soundgen OUTDIR: writes OUTDIR/footsteps/<surface>_<take>.wav for every surface and
-// OUTDIR/vehicles/rotor_loop.wav.
+// OUTDIR/vehicles/rotor_loop.wav and OUTDIR/weapons/<name>.wav for every weapon sound.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/soundgen/rotor.h"
 #include "tools/soundgen/synth.h"
+#include "tools/soundgen/weapon_sounds.h"
 #include "tools/soundgen/wav_writer.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,15 @@ int main(int argc, char** argv) {
     if (!WriteWav(rotor, RotorLoop(), kSampleRate)) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", rotor.c_str());
         return 1;
+    }
+    const std::filesystem::path weapons = std::filesystem::path(argv[1]) / "weapons";
+    std::filesystem::create_directories(weapons, ec);
+    for (const WeaponSound& sound : WeaponSounds()) {
+        const std::string file = (weapons / (sound.name + ".wav")).string();
+        if (!WriteWav(file, sound.samples, kSampleRate)) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 namespace sortie::soundgen {
 
 std::vector<float> RotorLoop() {
-    constexpr float kPi = 3.14159265f;
     const int n = static_cast<int>(kRotorLoopSeconds * kSampleRate);
     // Every frequency is a whole number of cycles per loop, so the loop is seamless.
     constexpr float kBladeBeat = 14;   // blade passes per second at pitch 1

@@ -1,43 +1,13 @@
 #include "tools/soundgen/synth.h"
 
+#include "tools/soundgen/dsp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
 
 namespace sortie::soundgen {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-// A two-pole resonant band-pass (state-variable filter), enough for shaping noise.
-struct BandPass {
-    float low = 0, band = 0, f = 0, q = 0;
-    BandPass(float hz, float damping) : f(2.0f * std::sin(kPi * hz / kSampleRate)), q(damping) {}
-    float operator()(float in) {
-        low += f * band;
-        float high = in - low - q * band;
-        band += f * high;
-        return band;
-    }
-};
-
-struct OnePoleLowPass {
-    float y = 0, a = 0;
-    explicit OnePoleLowPass(float hz) : a(1.0f - std::exp(-2.0f * kPi * hz / kSampleRate)) {}
-    float operator()(float x) { return y += a * (x - y); }
-};
-
-float Envelope(float t, float attack, float decay) {
-    if (t < attack) return t / attack;
-    return std::exp(-(t - attack) / decay);
-}
-
-void Normalise(std::vector<float>& s, float peak) {
-    float m = 0;
-    for (float v : s) m = std::max(m, std::abs(v));
-    if (m > 0)
-        for (float& v : s) v *= peak / m;
-}
 
 std::vector<float> Synthesise(Surface surface, std::mt19937& rng) {
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);

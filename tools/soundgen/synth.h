@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace sortie::soundgen {
+#include "tools/soundgen/dsp.h"
 
-constexpr int kSampleRate = 44100;  // samples per second
+namespace sortie::soundgen {
 
 enum class Surface { Concrete, Metal, Wood, Grass, Water, Dirt };
 
