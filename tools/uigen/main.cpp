@@ -1,5 +1,7 @@
 // uigen OUTDIR: writes the UI's sprites, OUTDIR/sprites/<name>.png (with a
-// <name>.png.sprite.json beside nine-sliced ones), and its pictograms, OUTDIR/icons/<name>.png.
+// <name>.png.sprite.json beside nine-sliced ones), its pictograms, OUTDIR/icons/<name>.png,
+// the weapons' pictures, OUTDIR/weapons/<name>.png, and the crosshair parts,
+// OUTDIR/crosshair/<name>.png.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "tools/uigen/icons.h"
 #include "tools/uigen/raster.h"
 #include "tools/uigen/sprites.h"
+#include "tools/uigen/weapon_images.h"
 
 namespace {
 
@@ -44,11 +47,18 @@ int main(int argc, char** argv) {
         const fs::path side = file.string() + ".sprite.json";
         if (s.border != glm::vec4(0) && !WriteSliceFile(side.string(), s.border)) return fail(side);
     }
-    for (const Icon& icon : Icons()) {
-        Raster r(kIconSize, kIconSize);
-        r.Paint(icon.shape, Colour(1, 1, 1, 1));
-        const fs::path file = icons / (std::string(icon.name) + ".png");
-        if (!WritePng(file.string(), r)) return fail(file);
+    const std::vector<std::pair<fs::path, std::vector<Icon>>> pictures = {
+        {icons, Icons()},
+        {fs::path(argv[1]) / "weapons", WeaponImages()},
+        {fs::path(argv[1]) / "crosshair", CrosshairParts()}};
+    for (const auto& [dir, list] : pictures) {
+        fs::create_directories(dir, ec);
+        for (const Icon& icon : list) {
+            Raster r(kIconSize, kIconSize);
+            r.Paint(icon.shape, Colour(1, 1, 1, 1));
+            const fs::path file = dir / (std::string(icon.name) + ".png");
+            if (!WritePng(file.string(), r)) return fail(file);
+        }
     }
     return 0;
 }
