@@ -247,6 +247,8 @@ void addWeaponClipRecipes(std::vector<ClipRecipe>& r) {
     add(r, "Rifle_Reload", [](std::string n) { return magazineReload(std::move(n), Hold::Rifle, 2.0, false); });
     add(r, "Pistol_Reload", pistolReload);
     add(r, "Heavy_Reload", [](std::string n) { return magazineReload(std::move(n), Hold::Heavy, 2.4, true); });
+    // A round pushed into the breech or tube: the new one appears, nothing falls.
+    add(r, "Shotgun_Reload", [](std::string n) { return magazineReload(std::move(n), Hold::Rifle, 1.6, true); });
     add(r, "Knife_Attack", knifeSwing);
     add(r, "Grenade_Throw", handThrow);
     for (bool crouched : {false, true}) {

@@ -15,7 +15,7 @@ inline std::vector<std::string> weaponClipNames() {
             names.push_back(std::string(hold) + action);
     }
     for (const char* name :
-         {"Shotgun_Attack", "Knife_Attack", "Grenade_Throw", "Grenade_Throw_FullBody",
+         {"Shotgun_Attack", "Shotgun_Reload", "Knife_Attack", "Grenade_Throw", "Grenade_Throw_FullBody",
           "Grenade_Throw_Crouch_FullBody", "Knife_Melee_FullBody", "Knife_Melee_Crouch_FullBody",
           "Punch_FullBody", "Punch_Crouch_FullBody", "Punch_Right", "Punch_Left"})
         names.push_back(name);

@@ -35,6 +35,7 @@ std::vector<WeaponClipCase> weaponClips() {
         {"Pistol_Reload",
          {"ChangeMagazineVisibility(hide)", "DropMagazine()", "ChangeMagazineVisibility(show)"}},
         {"Heavy_Reload", {"ChangeMagazineVisibility(hideAndCreate)"}},
+        {"Shotgun_Reload", {"ChangeMagazineVisibility(hideAndCreate)"}},
         {"Shotgun_Attack", {"SpawnShell()"}},
         {"Knife_Attack", {"PlayAttackSound()"}},
         {"Grenade_Throw", {"LaunchGrenade()"}},
