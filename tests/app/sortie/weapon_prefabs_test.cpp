@@ -81,11 +81,15 @@ TEST_P(WeaponPrefabs, ComeAliveWithEveryReferenceResolved) {
         case Type::Flame:
             EXPECT_TRUE(a.AttackCollider);
             EXPECT_EQ(a.AttackEffects.size(), 1u);
-            if (a.AttackCollider) EXPECT_EQ(a.AttackCollider->gameObject().tag(), "Fire");
+            if (a.AttackCollider) {
+                EXPECT_EQ(a.AttackCollider->gameObject().tag(), "Fire");
+            }
             break;
         case Type::Melee:
             EXPECT_TRUE(a.AttackCollider);
-            if (a.AttackCollider) EXPECT_EQ(a.AttackCollider->gameObject().tag(), "Melee Collider");
+            if (a.AttackCollider) {
+                EXPECT_EQ(a.AttackCollider->gameObject().tag(), "Melee Collider");
+            }
             break;
         default:
             EXPECT_NE(a.MuzzleFlash, nullptr);
