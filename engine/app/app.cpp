@@ -86,6 +86,11 @@ int App::Run() {
 
         auto& scenes = world.System<SceneManager>();
         bool loaded = config_.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(config_.scene);
+        if (loaded && scenes.lastLoadFailed()) {
+            Log::Error("The start scene " + scenes.activeScene().path +
+                       " could not be read; stopping");
+            loaded = false;
+        }
         if (!loaded) {
             exitCode = 1;
         } else {

@@ -11,6 +11,15 @@ void LoadContext::Error(const std::string& message) {
     errors.push_back(where + ": " + message);
 }
 
+std::optional<long double> JsonInteger(const Json& j) {
+    if (j.is_number_unsigned()) return static_cast<long double>(j.get<uint64_t>());
+    if (j.is_number_integer()) return static_cast<long double>(j.get<int64_t>());
+    if (!j.is_number_float()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d) return std::nullopt;
+    return static_cast<long double>(d);
+}
+
 bool Serde<Quat>::Read(const Json& j, Quat& o, LoadContext& c) {
     if (j.is_object() && j.contains("quat")) {
         float q[4];

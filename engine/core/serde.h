@@ -9,9 +9,12 @@
 // and that one description serves loading, cloning and the developer inspector.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -19,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/enum_values.h"
 #include "engine/core/object.h"
 #include "engine/math/curve.h"
 #include "engine/math/mathx.h"
@@ -56,6 +60,17 @@ struct CloneMap {
 
 template <class T, class = void>
 struct Serde;
+
+// A JSON number that holds a whole value (3 or 3.0), widened so any range check is exact;
+// nullopt for a fraction.
+std::optional<long double> JsonInteger(const Json& j);
+
+// A JSON number that a finite value of the floating type F holds (1e39 does not fit a float).
+template <class F>
+bool FitsFloat(const Json& j) {
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max());
+}
 
 template <class T, class = void>
 struct HasVisit : std::false_type {};
@@ -114,7 +129,23 @@ struct Serde<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
             ctx.Error("expected a number");
             return false;
         }
-        out = j.get<T>();
+        if constexpr (std::is_integral_v<T>) {
+            auto v = JsonInteger(j);
+            if (!v || *v < static_cast<long double>(std::numeric_limits<T>::lowest()) ||
+                *v > static_cast<long double>(std::numeric_limits<T>::max())) {
+                ctx.Error("expected a whole number in " +
+                          std::to_string(std::numeric_limits<T>::lowest()) + ".." +
+                          std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
+                return false;
+            }
+            out = static_cast<T>(*v);
+        } else {
+            if (!FitsFloat<T>(j)) {
+                ctx.Error("number out of range: " + j.dump());
+                return false;
+            }
+            out = j.get<T>();
+        }
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -141,11 +172,12 @@ struct Serde<bool> {
 template <class T>
 struct Serde<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) {
-            ctx.Error("expected an enumeration value (integer)");
+        auto v = j.is_number() ? JsonInteger(j) : std::nullopt;
+        if (!v || !IsEnumValue<T>(static_cast<long long>(*v))) {
+            ctx.Error("expected a value of the enumeration, got " + j.dump());
             return false;
         }
-        out = static_cast<T>(j.get<int>());
+        out = static_cast<T>(static_cast<long long>(*v));
         return true;
     }
     static Json Write(const T& v) { return static_cast<int>(v); }
@@ -175,6 +207,10 @@ bool ReadFloats(const Json& j, float* out, LoadContext& ctx) {
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) {
             ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+            return false;
+        }
+        if (!FitsFloat<float>(j[i])) {
+            ctx.Error("number out of range: " + j[i].dump());
             return false;
         }
         out[i] = j[i].get<float>();

@@ -13,7 +13,7 @@ std::shared_ptr<Prefab> LoadPrefabFile(const std::string& file, const std::strin
     config.dormant = true;
     prefab->holder = std::make_unique<World>(config);  // dormant: never becomes current
     SceneLoadResult r = SceneReader::ReadFile(*prefab->holder, file, path);
-    if (!r.parsed) return nullptr;
+    if (!r.parsed || r.inPrefabCycle) return nullptr;
     if (r.roots.size() != 1) {
         Log::Error(path + ": a prefab file holds exactly one root object, found " +
                    std::to_string(r.roots.size()));

@@ -11,12 +11,12 @@
 namespace sortie {
 namespace {
 
-Json ReadDocument(const std::string& file) {
+ParsedDocument ReadDocument(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Json(Json::value_t::discarded);
+    if (!in) return {Json(), "cannot open " + file};
     std::stringstream ss;
     ss << in.rdbuf();
-    return Json::parse(ss.str(), nullptr, false);
+    return ParseSceneDocument(ss.str());
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     Pending p{scene, op, {}};
     p.document = std::async(std::launch::async, [file, op] {
         op->progress = 0.1f;
-        Json doc = ReadDocument(file);
+        ParsedDocument doc = ReadDocument(file);
         op->progress = 0.9f;
         return doc;
     });
@@ -116,14 +116,14 @@ void SceneManager::EndFrame(World&) {
         Pending& p = pending_[i];
         if (p.document.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         if (!p.op->allowSceneActivation) continue;
-        Json doc = p.document.get();
+        ParsedDocument doc = p.document.get();
         Scene scene = p.scene;
         auto op = p.op;
         pending_.erase(pending_.begin() + static_cast<long>(i));
         // Switch after this frame's other end-of-frame work, like an immediate load.
         world_.RequestEndOfFrame([this, scene, op, doc = std::move(doc)] {
             Switch(scene, &doc);
-            op->failed = !lastErrors_.empty() && doc.is_discarded();
+            op->failed = lastLoadFailed_;
             op->progress = 1.0f;
             op->isDone = true;
         });
@@ -131,7 +131,7 @@ void SceneManager::EndFrame(World&) {
     }
 }
 
-void SceneManager::Switch(const Scene& scene, const Json* document) {
+void SceneManager::Switch(const Scene& scene, const ParsedDocument* document) {
     world_.ClearScene();
     active_ = scene;
     auto file = ContentPaths::Resolve(scene.path);
@@ -140,16 +140,17 @@ void SceneManager::Switch(const Scene& scene, const Json* document) {
         r.errors.push_back(scene.path + ": scene file is missing");
         Log::Error(r.errors.back());
     } else if (document) {
-        if (document->is_discarded()) {
-            r.errors.push_back(scene.path + ": not a JSON file");
+        if (!document->ok()) {
+            r.errors.push_back(scene.path + ": not a JSON file (" + document->error + ")");
             Log::Error(r.errors.back());
         } else {
-            r = SceneReader::ReadJson(world_, *document, scene.path);
+            r = SceneReader::ReadJson(world_, document->doc, scene.path);
         }
     } else {
         r = SceneReader::ReadFile(world_, file->string(), scene.path);
     }
     lastErrors_ = r.errors;
+    lastLoadFailed_ = !r.parsed;
     for (auto& fn : sceneLoaded) fn(active_);
 }
 

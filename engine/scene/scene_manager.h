@@ -49,6 +49,9 @@ public:
     const Scene& activeScene() const { return active_; }
     // Errors of the last scene read (empty when it loaded cleanly).
     const std::vector<std::string>& lastErrors() const { return lastErrors_; }
+    // The last scene switched to could not be read at all (missing, empty, not JSON, no
+    // "objects" list): nothing of it was created.
+    bool lastLoadFailed() const { return lastLoadFailed_; }
 
     // Called after each switch, with the new scene.
     std::vector<std::function<void(const Scene&)>> sceneLoaded;
@@ -59,15 +62,16 @@ private:
     struct Pending {
         Scene scene;
         std::shared_ptr<AsyncOperation> op;
-        std::future<Json> document;  // parsed on a worker thread
+        std::future<ParsedDocument> document;  // parsed on a worker thread
     };
     bool Find(const std::string& nameOrPath, Scene& out) const;
     bool FindIndex(int buildIndex, Scene& out) const;
-    void Switch(const Scene& scene, const Json* document);
+    void Switch(const Scene& scene, const ParsedDocument* document);
 
     World& world_;
     Scene active_;
     std::vector<std::string> lastErrors_;
+    bool lastLoadFailed_ = false;
     std::vector<Pending> pending_;
     bool switchRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_reader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,9 +21,20 @@ std::map<std::string, SceneReader::ObjectSource>& Sources() {
     return sources;
 }
 
-const char* const kObjectKeys[] = {"name",     "tag",      "layer",  "active",
-                                   "position", "rotation", "scale",  "components",
-                                   "children", "prefab",   "static", "extend"};
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",
+                                   "position", "rotation", "scale", "components",
+                                   "children", "prefab",   "extend"};
+
+// The files being read, outermost first: a prefab that is already open is a cycle.
+struct OpenFile {
+    std::string key;  // the path, lexically normalised
+    bool inCycle = false;
+};
+thread_local std::vector<OpenFile> openFiles;
+
+std::string FileKey(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
 
 struct PendingFields {
     Component* component;
@@ -35,13 +47,17 @@ struct PendingFields {
 // (so references may point forward in the file).
 class Reading {
 public:
-    Reading(World& world, const std::string& file) : world_(world) {
+    Reading(World& world, const std::string& file) : world_(world), self_(openFiles.size()) {
+        openFiles.push_back({FileKey(file)});
         ctx_.file = file;
         ctx_.resolveRef = [this](const Json& ref) { return Resolve(ref); };
         ctx_.loadAsset = [](const std::string& type, const std::string& path) {
             return AssetDatabase::Global().Load(type, path);
         };
     }
+    ~Reading() { openFiles.pop_back(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
 
     SceneLoadResult Run(const Json& doc, Transform* parent) {
         SceneLoadResult result;
@@ -53,7 +69,7 @@ public:
         result.parsed = true;
         world_.BeginActivationBatch();
         for (const Json& entry : doc["objects"])
-            if (GameObject* go = MakeObject(entry, parent, "")) result.roots.push_back(go);
+            if (GameObject* go = MakeObject(entry, parent, "", 0)) result.roots.push_back(go);
         for (const auto& p : pending_) {
             ctx_.objectPath = p.objectPath;
             ctx_.field.clear();
@@ -66,11 +82,14 @@ public:
         }
         world_.EndActivationBatch();
         result.errors = ctx_.errors;
+        result.inPrefabCycle = openFiles[self_].inCycle;
         return result;
     }
 
 private:
-    GameObject* MakeObject(const Json& entry, Transform* parent, const std::string& parentPath) {
+    // `depth` counts the levels of "children" above this entry in the file.
+    GameObject* MakeObject(const Json& entry, Transform* parent, const std::string& parentPath,
+                           int depth) {
         ctx_.field.clear();
         if (!entry.is_object()) {
             ctx_.objectPath = parentPath;
@@ -84,7 +103,11 @@ private:
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             bool known = Sources().count(it.key()) != 0;
             for (const char* k : kObjectKeys) known = known || it.key() == k;
-            if (!known) ctx_.Error("unknown object key \"" + it.key() + "\"");
+            if (it.key() == "static")
+                ctx_.Error("unknown object key \"static\": a collider without a Rigidbody on its "
+                           "object or above is static");
+            else if (!known)
+                ctx_.Error("unknown object key \"" + it.key() + "\"");
         }
 
         GameObject* go = nullptr;
@@ -139,8 +162,12 @@ private:
         if (auto it = entry.find("children"); it != entry.end()) {
             if (!it->is_array())
                 FieldError("children", "expected an array");
+            else if (depth + 1 >= kMaxObjectDepth && !it->empty())
+                FieldError("children", "objects nested deeper than " +
+                                           std::to_string(kMaxObjectDepth) +
+                                           " levels; the deeper ones are left out");
             else
-                for (const Json& child : *it) MakeObject(child, &go->transform(), path);
+                for (const Json& child : *it) MakeObject(child, &go->transform(), path, depth + 1);
             ctx_.objectPath = path;
         }
         if (auto it = entry.find("active"); it != entry.end()) {
@@ -157,9 +184,27 @@ private:
             FieldError("prefab", "expected a prefab path");
             return nullptr;
         }
-        auto prefab = AssetDatabase::Global().Load<Prefab>(value.get<std::string>());
+        const std::string path = value.get<std::string>();
+        const std::string key = FileKey(path);
+        for (size_t i = 0; i < openFiles.size(); ++i) {
+            if (openFiles[i].key != key) continue;
+            std::string chain;
+            for (size_t k = i; k < openFiles.size(); ++k) {
+                openFiles[k].inCycle = true;
+                chain += openFiles[k].key + " -> ";
+            }
+            FieldError("prefab", "prefab cycle: " + chain + key + "; none of it is loaded");
+            return nullptr;
+        }
+        if (openFiles.size() >= kMaxPrefabNesting) {
+            FieldError("prefab", "prefabs nested more than " + std::to_string(kMaxPrefabNesting) +
+                                     " files deep: " + path);
+            return nullptr;
+        }
+        auto prefab = AssetDatabase::Global().Load<Prefab>(path);
         if (!prefab || !prefab->root) {
-            FieldError("prefab", "missing Prefab asset: " + value.get<std::string>());
+            // Inside a cycle the chain was reported where it closed.
+            if (!openFiles[self_].inCycle) FieldError("prefab", "missing Prefab asset: " + path);
             return nullptr;
         }
         return world_.Instantiate(*prefab->root, parent, false);
@@ -193,10 +238,10 @@ private:
     }
 
     void ReadLayer(const Json& value, GameObject& go) {
-        if (value.is_number_integer()) {
-            int layer = value.get<int>();
-            if (layer >= 0 && layer < Layers::kCount)
-                go.SetLayer(layer);
+        if (value.is_number()) {
+            auto layer = JsonInteger(value);
+            if (layer && *layer >= 0 && *layer < Layers::kCount)
+                go.SetLayer(static_cast<int>(*layer));
             else
                 FieldError("layer", "layer number out of range 0..31: " + value.dump());
         } else if (value.is_string()) {
@@ -250,6 +295,7 @@ private:
     }
 
     World& world_;
+    size_t self_;  // this file's place in openFiles
     LoadContext ctx_;
     std::map<std::string, GameObject*> byPath_;  // first object of each path wins
     std::vector<PendingFields> pending_;
@@ -271,15 +317,48 @@ SceneLoadResult SceneReader::ReadJson(World& world, const Json& doc, const std::
     return Report(Reading(world, fileName).Run(doc, parent));
 }
 
+ParsedDocument ParseSceneDocument(const std::string& text) {
+    ParsedDocument r;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        r.error = "the file is empty";
+        return r;
+    }
+    bool tooDeep = false;
+    // Values below the limit are dropped as they are read, so a hostile nesting costs no memory.
+    auto limitDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    };
+    try {
+        r.doc = Json::parse(text, limitDepth);
+    } catch (const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 7: ...; last read: '..'"
+        // without the id, and without the bytes read, which may not be valid UTF-8.
+        std::string what = e.what();
+        if (size_t id = what.find("] "); id != std::string::npos) what.erase(0, id + 2);
+        if (size_t last = what.find("; last read"); last != std::string::npos) what.erase(last);
+        r.error = what;
+        r.doc = Json();
+        return r;
+    }
+    if (tooDeep) {
+        r.doc = Json();
+        r.error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
+                  " levels";
+    }
+    return r;
+}
+
 SceneLoadResult SceneReader::ReadText(World& world, const std::string& text,
                                       const std::string& fileName, Transform* parent) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
+    ParsedDocument parsed = ParseSceneDocument(text);
+    if (!parsed.ok()) {
         SceneLoadResult r;
-        r.errors.push_back(fileName + ": not a JSON file");
+        r.errors.push_back(fileName + ": not a JSON file (" + parsed.error + ")");
         return Report(r);
     }
-    return ReadJson(world, doc, fileName, parent);
+    return ReadJson(world, parsed.doc, fileName, parent);
 }
 
 SceneLoadResult SceneReader::ReadFile(World& world, const std::string& file,

@@ -18,9 +18,13 @@
 // "extend": "Path/Below/Parent" adds its components, children and transform to an object that
 // the parent's model or prefab already made, instead of creating one.
 //
-// Errors name the file and the object path. A file that is not JSON or has no "objects" list
-// loads nothing; an unknown component type, unknown field, value of the wrong type, missing
-// reference or missing asset is reported and that piece is skipped, the rest loads.
+// Errors name the file and the object path. A file that is not JSON (the error gives the line
+// and column) or has no "objects" list loads nothing; an unknown component type, unknown
+// field, value of the wrong type or out of range, missing reference or missing asset is
+// reported and that piece is skipped, the rest loads. Objects nested deeper than
+// kMaxObjectDepth are left out with an error. A prefab that contains itself, directly or
+// through other prefabs, is a cycle: the error lists the chain of files and every prefab of
+// the cycle fails to load.
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,12 +37,26 @@ class GameObject;
 class Transform;
 class World;
 
+inline constexpr int kMaxObjectDepth = 256;    // levels of "children" below a root object
+inline constexpr int kMaxJsonDepth = 1024;     // nesting of JSON arrays and objects in a file
+inline constexpr int kMaxPrefabNesting = 32;   // files being read inside one another
+
 struct SceneLoadResult {
     std::vector<GameObject*> roots;   // the file's root objects, in file order
     std::vector<std::string> errors;  // each names the file and the object path
     bool parsed = false;              // false: nothing was created
+    bool inPrefabCycle = false;       // the file instantiates itself through prefabs
     bool ok() const { return parsed && errors.empty(); }
 };
+
+// The text of a scene or prefab file parsed as JSON; `error` (empty on success) says why it is
+// not, with the line and column of a syntax error.
+struct ParsedDocument {
+    Json doc;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+ParsedDocument ParseSceneDocument(const std::string& text);
 
 class SceneReader {
 public:

@@ -17,11 +17,12 @@ struct RunResult {
     std::string output;
 };
 
-// Runs sortie with `args` and no display; stdout and stderr are captured.
-RunResult Sortie(const std::string& args) {
+// Runs sortie with `args` and no display; stdout and stderr are captured. `env` adds
+// variables ("NAME=value ...").
+RunResult Sortie(const std::string& args, const std::string& env = "") {
     const fs::path out =
         fs::temp_directory_path() / ("sortie-run-" + std::to_string(getpid()) + ".txt");
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" +
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " XDG_CACHE_HOME=" +
                             (fs::temp_directory_path() / "sortie-test-cache").string() + " " +
                             SORTIE_EXE + " " + args + " > " + out.string() + " 2>&1";
     int status = std::system(cmd.c_str());
@@ -68,6 +69,34 @@ TEST(SortieExecutable, ExplainsWhatIsWrong) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// A start scene that cannot be read fails the run, whatever --frames says.
+TEST(SortieExecutable, AStartSceneThatCannotBeReadFailsTheRun) {
+    const fs::path dir = fs::temp_directory_path() / ("sortie-bad-" + std::to_string(getpid()));
+    fs::create_directories(dir / "scenes");
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"not_json.json", "{objects", "not a JSON file (parse error at line 1, column 2"},
+        {"empty.json", "", "not a JSON file (the file is empty)"},
+        {"nan.json", R"({"objects": [{"position": [NaN, 0, 0]}]})", "invalid literal"},
+        {"huge.json", R"({"objects": [{"position": [1e309, 0, 0]}]})", "number overflow"},
+        {"utf8.json", "{\"objects\": [{\"name\": \"\xc3\x28\"}]}", "line 1, column 25: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+        {"no_objects.json", "{}", "\"objects\" array"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "scenes" / c.file, std::ios::binary) << c.text;
+        RunResult r = Sortie(std::string("--headless --frames 5 --scene scenes/") + c.file +
+                                 " --prefs " + (dir / "prefs.db").string(),
+                             "SORTIE_BUILD_CONTENT=" + dir.string());
+        EXPECT_EQ(r.exitCode, 1) << c.file << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << "\n" << r.output;
+        EXPECT_NE(r.output.find("could not be read; stopping"), std::string::npos) << r.output;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Components and a temporary content folder for scene tests.
 #include <unistd.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,9 +12,13 @@
 
 namespace sortie::test {
 
+enum class Swing { Inward = 0, Outward = 1, Sliding = 4 };
+
 struct Door : Behaviour {
     static constexpr const char* kTypeName = "Door";
     float openAngle = 90;
+    int16_t hinges = 2;
+    Swing swing = Swing::Inward;
     std::string label;
     Ref<GameObject> hinge;
     Ref<Door> partner;
@@ -24,6 +29,8 @@ struct Door : Behaviour {
     template <class V>
     void Visit(V& v) {
         v("openAngle", openAngle);
+        v("hinges", hinges);
+        v("swing", swing);
         v("label", label);
         v("hinge", hinge);
         v("partner", partner);

@@ -20,7 +20,8 @@ TEST(SceneReader, BuildsObjectsWithFieldsAndForwardReferences) {
     World world;
     auto r = SceneReader::ReadText(world, R"({"objects": [
         {"name": "House", "layer": "Water", "tag": "Player", "components": [
-            {"type": "Door", "openAngle": 45, "label": "front", "hinge": {"ref": "House/Hinge"},
+            {"type": "Door", "openAngle": 45, "label": "front", "hinges": 3.0, "swing": 4,
+             "hinge": {"ref": "House/Hinge"},
              "partner": {"ref": "Shed", "component": "Door"}}],
          "children": [{"name": "Hinge", "position": [1, 2, 3], "rotation": [0, 90, 0]}]},
         {"name": "Shed", "active": false, "components": [{"type": "Door"}]}
@@ -33,6 +34,8 @@ TEST(SceneReader, BuildsObjectsWithFieldsAndForwardReferences) {
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->openAngle, 45);
     EXPECT_EQ(door->label, "front");
+    EXPECT_EQ(door->hinges, 3);
+    EXPECT_EQ(door->swing, test::Swing::Sliding);
     EXPECT_EQ(house->layer(), 4);
     EXPECT_EQ(house->tag(), "Player");
     ASSERT_TRUE(door->hinge);
@@ -72,6 +75,30 @@ TEST(SceneReader, BadFilesReportTheFileAndObjectPathAndDoNotCrash) {
         {R"({"objects": [42]})", "must be a JSON object", true},
         {R"({"objects": [{"name": "A", "children": [{"extend": "Nowhere"}]}]})",
          "no object \"Nowhere\" below the parent to extend", true},
+        // Values that do not fit their field, and keys that were once taken and ignored.
+        {R"({"objects": [{"name": "A", "layer": 4294967308}]})", "A (layer): layer number out",
+         true},
+        {R"({"objects": [{"name": "A", "layer": 3.5}]})", "A (layer): layer number out", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "hinges": 70000}]}]})",
+         "A (hinges): expected a whole number in -32768..32767, got 70000", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "hinges": 1.5}]}]})",
+         "A (hinges): expected a whole number", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "swing": 2}]}]})",
+         "A (swing): expected a value of the enumeration, got 2", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "swing": -1}]}]})",
+         "A (swing): expected a value of the enumeration", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "openAngle": 1e39}]}]})",
+         "A (openAngle): number out of range: 1e+39", true},
+        {R"({"objects": [{"name": "A", "position": [0, -1e300, 0]}]})",
+         "A (position): number out of range", true},
+        {R"({"objects": [{"name": "A", "static": true}]})", "A: unknown object key \"static\"",
+         true},
+        // Files that are not JSON say where they stop being JSON.
+        {"", "not a JSON file (the file is empty)", false},
+        {" \n", "not a JSON file (the file is empty)", false},
+        {R"({"objects": [{"name": "A", "position": [NaN, 0, 0]}]})", "line 1, column 41", false},
+        {R"({"objects": [{"name": "A", "position": [1e309, 0, 0]}]})", "number overflow", false},
+        {"{\"objects\": [\n{\"name\": \"A\xff\"}]}", "line 2, column 12", false},
     };
     RegisterPrefabLoader();
     for (const Case& c : cases) {
