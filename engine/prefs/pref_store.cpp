@@ -37,7 +37,8 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
     sqlite3_stmt* st = nullptr;
     std::optional<std::string> out;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(st, 0);
         out = t ? reinterpret_cast<const char*>(t) : "";
     }

@@ -10,8 +10,8 @@
 namespace sortie {
 
 struct WalScan {
-    int frames = 0;           // whole frames in the file
-    int droppedCommits = 0;   // commit frames of the current generation past `validFrames`
+    int frames = 0;          // whole frames in the file
+    int droppedCommits = 0;  // commit frames of the current generation past `validFrames`
     bool LostWrites() const { return droppedCommits > 1; }
 };
 

@@ -21,7 +21,7 @@ std::map<std::string, SceneReader::ObjectSource>& Sources() {
     return sources;
 }
 
-const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",
+const char* const kObjectKeys[] = {"name",     "tag",      "layer", "active",
                                    "position", "rotation", "scale", "components",
                                    "children", "prefab",   "extend"};
 
@@ -104,8 +104,9 @@ private:
             bool known = Sources().count(it.key()) != 0;
             for (const char* k : kObjectKeys) known = known || it.key() == k;
             if (it.key() == "static")
-                ctx_.Error("unknown object key \"static\": a collider without a Rigidbody on its "
-                           "object or above is static");
+                ctx_.Error(
+                    "unknown object key \"static\": a collider without a Rigidbody on its "
+                    "object or above is static");
             else if (!known)
                 ctx_.Error("unknown object key \"" + it.key() + "\"");
         }
@@ -157,7 +158,15 @@ private:
             if (!it->is_array())
                 FieldError("components", "expected an array");
             else
-                for (const Json& c : *it) AddComponent(c, *go, path);
+                for (const Json& c : *it) {
+                    if (go->components().size() >= size_t(kMaxComponentsPerObject)) {
+                        FieldError("components",
+                                   "more than " + std::to_string(kMaxComponentsPerObject) +
+                                       " components on one object; the rest are left out");
+                        break;
+                    }
+                    AddComponent(c, *go, path);
+                }
         }
         if (auto it = entry.find("children"); it != entry.end()) {
             if (!it->is_array())
@@ -344,8 +353,8 @@ ParsedDocument ParseSceneDocument(const std::string& text) {
     }
     if (tooDeep) {
         r.doc = Json();
-        r.error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
-                  " levels";
+        r.error =
+            "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     }
     return r;
 }

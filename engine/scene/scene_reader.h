@@ -22,9 +22,9 @@
 // and column) or has no "objects" list loads nothing; an unknown component type, unknown
 // field, value of the wrong type or out of range, missing reference or missing asset is
 // reported and that piece is skipped, the rest loads. Objects nested deeper than
-// kMaxObjectDepth are left out with an error. A prefab that contains itself, directly or
-// through other prefabs, is a cycle: the error lists the chain of files and every prefab of
-// the cycle fails to load.
+// kMaxObjectDepth, and components past kMaxComponentsPerObject, are left out with an error. A
+// prefab that contains itself, directly or through other prefabs, is a cycle: the error lists the
+// chain of files and every prefab of the cycle fails to load.
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,9 +37,13 @@ class GameObject;
 class Transform;
 class World;
 
-inline constexpr int kMaxObjectDepth = 256;    // levels of "children" below a root object
-inline constexpr int kMaxJsonDepth = 1024;     // nesting of JSON arrays and objects in a file
-inline constexpr int kMaxPrefabNesting = 32;   // files being read inside one another
+inline constexpr int kMaxObjectDepth = 256;   // levels of "children" below a root object
+inline constexpr int kMaxJsonDepth = 1024;    // nesting of JSON arrays and objects in a file
+inline constexpr int kMaxPrefabNesting = 32;  // files being read inside one another
+// Components on one object. Far above what an object needs, and low enough that what grows
+// with the square of a count (colliders in one place entering the broadphase, lookups by type)
+// stays cheap.
+inline constexpr int kMaxComponentsPerObject = 1024;
 
 struct SceneLoadResult {
     std::vector<GameObject*> roots;   // the file's root objects, in file order

@@ -13,8 +13,8 @@ namespace {
 using test::TempContent;
 
 std::string PrefabWithChild(const std::string& name, const std::string& childPrefab) {
-    return R"({"objects": [{"name": ")" + name + R"(", "children": [{"prefab": ")" +
-           childPrefab + R"("}]}]})";
+    return R"({"objects": [{"name": ")" + name + R"(", "children": [{"prefab": ")" + childPrefab +
+           R"("}]}]})";
 }
 
 TEST(SceneReader, PrefabCyclesReportTheirChainAndLoadNothingOfIt) {
@@ -79,7 +79,8 @@ TEST(SceneReader, DeepNestingIsBoundedWithAClearError) {
         // Deeper than the object limit but shallow enough to parse: the first levels load.
         World world;
         LogCapture log;
-        auto r = SceneReader::ReadText(world, NestedObjects(kMaxObjectDepth + 40), "scenes/deep.json");
+        auto r =
+            SceneReader::ReadText(world, NestedObjects(kMaxObjectDepth + 40), "scenes/deep.json");
         ASSERT_TRUE(r.parsed);
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_NE(r.errors[0].find("(children): objects nested deeper than 256 levels"),
@@ -106,6 +107,23 @@ TEST(SceneReader, DeepNestingIsBoundedWithAClearError) {
             << c.what << ": " << r.errors[0];
         EXPECT_EQ(world.objectCount(), 0u) << c.what;
     }
+}
+
+TEST(SceneReader, ComponentsOnOneObjectAreBounded) {
+    TempContent content;
+    std::string text = R"({"objects": [{"name": "Heap", "components": [)";
+    for (int i = 0; i < kMaxComponentsPerObject + 50; ++i)
+        text += std::string(i ? "," : "") + R"({"type": "Door"})";
+    text += "]}]}";
+    World world;
+    LogCapture log;
+    auto r = SceneReader::ReadText(world, text, "scenes/heap.json");
+    ASSERT_EQ(r.roots.size(), 1u);
+    EXPECT_EQ(r.roots[0]->components().size(), size_t(kMaxComponentsPerObject));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("Heap (components): more than 1024 components on one object"),
+              std::string::npos)
+        << r.errors[0];
 }
 
 }  // namespace
