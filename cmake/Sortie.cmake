@@ -39,3 +39,26 @@ function(sortie_bench)
   set_property(GLOBAL APPEND PROPERTY SORTIE_BENCH_SOURCES ${B_SOURCES})
   set_property(GLOBAL APPEND PROPERTY SORTIE_BENCH_DEPS ${B_DEPS})
 endfunction()
+
+# sortie_fuzz_target(NAME <name> SOURCES ... DEPS ... SEEDS <dir>...)
+# A libFuzzer executable fuzz_<name> (SORTIE_FUZZ builds only) and the CTest case
+# Fuzz.<name>: a run bounded in time (SORTIE_FUZZ_SECONDS) that fails on any crash, leak,
+# sanitizer report or timeout. New inputs go to a corpus in the build tree; seeds are only read.
+function(sortie_fuzz_target)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;DEPS;SEEDS" ${ARGN})
+  add_executable(fuzz_${F_NAME} ${F_SOURCES})
+  target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_DEPS})
+  target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(fuzz_${F_NAME} PRIVATE SORTIE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  sortie_warnings(fuzz_${F_NAME})
+  set_target_properties(fuzz_${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzz_targets fuzz_${F_NAME})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/corpus_${F_NAME})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME Fuzz.${F_NAME}
+           COMMAND fuzz_${F_NAME} -max_total_time=${SORTIE_FUZZ_SECONDS} -timeout=10
+                   -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+                   -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${F_NAME}- ${corpus} ${F_SEEDS})
+  set_tests_properties(Fuzz.${F_NAME} PROPERTIES LABELS fuzz
+                       TIMEOUT 300 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endfunction()

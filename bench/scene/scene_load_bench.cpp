@@ -20,18 +20,19 @@ std::string ManyColliders(int count) {
 
 void BM_LoadCollidersOnOneObject(benchmark::State& state) {
     sortie::RegisterEngineTypes();
+    sortie::LogCapture quiet;
     const std::string text = ManyColliders(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         sortie::World world;
         auto r = sortie::SceneReader::ReadText(world, text, "scenes/heap.json");
         benchmark::DoNotOptimize(r.roots.data());
     }
-    state.SetComplexityN(state.range(0));
 }
+// 50,000 is more than one object may hold: the file loads up to the bound, with an error.
 BENCHMARK(BM_LoadCollidersOnOneObject)
-    ->RangeMultiplier(4)
-    ->Range(256, 4096)
-    ->Complexity()
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Tells whether an integer is one of an enumeration's named values, without a list kept by
 // hand: the compiler names a constant template argument by its enumerator when it has one and
-// as a cast, "(Type)5", when it has none. Values 0..kEnumScanLimit-1 are looked at; anything
-// outside counts as unnamed (no enumeration of ours uses negative or larger values).
+// as a cast, "(Type)5", when it has none. Values kEnumScanLow..kEnumScanHigh-1 are looked at
+// (a "None = -1" included); anything outside counts as unnamed.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -12,7 +12,8 @@
 
 namespace sortie {
 
-inline constexpr int kEnumScanLimit = 512;
+inline constexpr int kEnumScanLow = -128;
+inline constexpr int kEnumScanHigh = 512;
 
 namespace detail {
 
@@ -25,20 +26,28 @@ constexpr bool IsNamedEnumerator() {
     return f[at + 5] != '(';
 }
 
+// The scanned range, clipped to what the underlying type holds.
 template <class E>
-constexpr int EnumScanCount() {
+constexpr long long EnumScanLow() {
     using U = std::underlying_type_t<E>;
-    constexpr auto max = static_cast<long long>(std::numeric_limits<U>::max());
-    return max + 1 < kEnumScanLimit ? static_cast<int>(max + 1) : kEnumScanLimit;
+    return std::is_signed_v<U> ? kEnumScanLow : 0;
+}
+template <class E>
+constexpr long long EnumScanHigh() {
+    constexpr auto max =
+        static_cast<long long>(std::numeric_limits<std::underlying_type_t<E>>::max());
+    return max + 1 < kEnumScanHigh ? max + 1 : kEnumScanHigh;
 }
 
 template <class E, size_t... I>
 constexpr std::array<bool, sizeof...(I)> NamedTable(std::index_sequence<I...>) {
-    return {IsNamedEnumerator<E, static_cast<E>(I)>()...};
+    return {
+        IsNamedEnumerator<E, static_cast<E>(EnumScanLow<E>() + static_cast<long long>(I))>()...};
 }
 
 template <class E>
-inline constexpr auto kNamedValues = NamedTable<E>(std::make_index_sequence<EnumScanCount<E>()>{});
+inline constexpr auto kNamedValues =
+    NamedTable<E>(std::make_index_sequence<size_t(EnumScanHigh<E>() - EnumScanLow<E>())>{});
 
 }  // namespace detail
 
@@ -47,8 +56,8 @@ template <class E>
 constexpr bool IsEnumValue(long long value) {
     static_assert(std::is_enum_v<E>);
     const auto& table = detail::kNamedValues<E>;
-    return value >= 0 && value < static_cast<long long>(table.size()) &&
-           table[static_cast<size_t>(value)];
+    const long long at = value - detail::EnumScanLow<E>();
+    return at >= 0 && at < static_cast<long long>(table.size()) && table[static_cast<size_t>(at)];
 }
 
 }  // namespace sortie

@@ -158,7 +158,7 @@ struct Serde<bool> {
         if (j.is_boolean())
             out = j.get<bool>();
         else if (j.is_number_integer())
-            out = j.get<int>() != 0;
+            out = *JsonInteger(j) != 0;
         else {
             ctx.Error("expected true or false");
             return false;

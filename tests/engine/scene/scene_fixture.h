@@ -12,7 +12,7 @@
 
 namespace sortie::test {
 
-enum class Swing { Inward = 0, Outward = 1, Sliding = 4 };
+enum class Swing { None = -1, Inward = 0, Outward = 1, Sliding = 4 };
 
 struct Door : Behaviour {
     static constexpr const char* kTypeName = "Door";

@@ -24,7 +24,7 @@ TEST(SceneReader, BuildsObjectsWithFieldsAndForwardReferences) {
              "hinge": {"ref": "House/Hinge"},
              "partner": {"ref": "Shed", "component": "Door"}}],
          "children": [{"name": "Hinge", "position": [1, 2, 3], "rotation": [0, 90, 0]}]},
-        {"name": "Shed", "active": false, "components": [{"type": "Door"}]}
+        {"name": "Shed", "active": false, "components": [{"type": "Door", "swing": -1}]}
     ]})",
                                    "scenes/test.json");
     ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
@@ -42,6 +42,7 @@ TEST(SceneReader, BuildsObjectsWithFieldsAndForwardReferences) {
     EXPECT_EQ(door->hinge->name(), "Hinge");
     EXPECT_NEAR(door->hinge->transform().localEulerAngles().y, 90, 1e-3);
     EXPECT_EQ(door->partner.get(), r.roots[1]->GetComponent<Door>());
+    EXPECT_EQ(door->partner->swing, test::Swing::None);
     EXPECT_FALSE(r.roots[1]->activeSelf());
     // Fields are read before Awake; the inactive object's Door has not woken.
     EXPECT_EQ(Door::log, std::vector<std::string>{"awake House"});
@@ -85,7 +86,7 @@ TEST(SceneReader, BadFilesReportTheFileAndObjectPathAndDoNotCrash) {
          "A (hinges): expected a whole number", true},
         {R"({"objects": [{"name": "A", "components": [{"type": "Door", "swing": 2}]}]})",
          "A (swing): expected a value of the enumeration, got 2", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "swing": -1}]}]})",
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "swing": -2}]}]})",
          "A (swing): expected a value of the enumeration", true},
         {R"({"objects": [{"name": "A", "components": [{"type": "Door", "openAngle": 1e39}]}]})",
          "A (openAngle): number out of range: 1e+39", true},
