@@ -29,6 +29,7 @@
 #include "src/character/register_character.h"
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
+#include "src/shell/register_shell.h"
 #include "src/weapons/register_weapons.h"
 #include "src/ai/register_ai.h"
 #include "src/scenery/register_scenery.h"
@@ -49,6 +50,7 @@ void RegisterModules() {
     game::RegisterGameTypes();
     RegisterSceneryTypes();
     RegisterAiTypes();
+    RegisterShellTypes();
     RegisterSdlPlatform();
 }
 

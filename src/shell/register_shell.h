@@ -1,0 +1,5 @@
+#pragma once
+// Registers the game shell's component types.
+namespace sortie {
+void RegisterShellTypes();
+}
