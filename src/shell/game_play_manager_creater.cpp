@@ -1,5 +1,6 @@
 #include "src/shell/game_play_manager_creater.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -11,16 +12,24 @@
 namespace sortie::shell {
 
 void GamePlayManagerCreater::Start() {
-    const int episode = PlayerPrefs::GetInt(kCurrentEpisode);
-    Transform* child = episode >= 1 ? transform().GetChild(episode - 1) : nullptr;
-    if (!child) {
-        Log::Error("(GamePlayManagerCreater) no episode " + std::to_string(episode) + " (" +
-                       std::to_string(transform().childCount()) +
-                       " in the scene); enter the mission through the episode selection.",
-                   this);
+    // A mission entered without the episode selection (or with a damaged store) plays the
+    // nearest episode there is, with its own target, rather than none.
+    const int stored = PlayerPrefs::GetInt(kCurrentEpisode);
+    const int episodes = std::min(transform().childCount(), kEpisodes);
+    if (episodes == 0) {
+        Log::Error("(GamePlayManagerCreater) the mission has no episodes.", this);
         return;
     }
-    child->gameObject().SetActive(true);
+    const int episode = std::clamp(stored, 1, episodes);
+    if (episode != stored) {
+        Log::Warning("(GamePlayManagerCreater) no episode " + std::to_string(stored) +
+                         "; playing episode " + std::to_string(episode) + ".",
+                     this);
+        PlayerPrefs::SetInt(kCurrentEpisode, episode);
+        if (PlayerPrefs::GetInt(kLevelKillCount) <= 0)
+            PlayerPrefs::SetInt(kLevelKillCount, KillsFor(episode));
+    }
+    transform().GetChild(episode - 1)->gameObject().SetActive(true);
     activeEpisode_ = episode;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // GamePlayManagerCreater: turns on the mission's episode. Its object holds one inactive child
-// per episode, in order (child 0 is episode 1); the child of "CurrentEpisode" is activated.
+// per episode, in order (child 0 is episode 1); the child of "CurrentEpisode" is activated
+// (an episode outside the ones there are is clamped to them, with a warning).
 #include "engine/core/component.h"
 
 namespace sortie::shell {

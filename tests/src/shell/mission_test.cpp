@@ -1,6 +1,7 @@
 // A mission's kills, completion, unlocks, failure and pause.
 #include "engine/core/time.h"
 #include "src/shell/game_play_manager.h"
+#include "src/shell/game_play_manager_creater.h"
 #include "src/shell/shell_keys.h"
 #include "tests/src/shell/shell_fixture.h"
 
@@ -111,6 +112,31 @@ TEST_F(MissionTest, ClosingThePauseEndsWhileTheGameIsStopped) {
     Seconds(1.2f);  // real time passes though game time is stopped
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_EQ(GameTime::Current().timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace sortie::test
+
+namespace sortie::test {
+namespace {
+
+TEST_F(ShellTest, TheStoredEpisodeTurnsOnItsChildAndABadOneIsClamped) {
+    struct Case {
+        int stored, active, target;
+    };
+    const Case cases[] = {{3, 3, 0}, {0, 1, 2}, {42, 9, 10}, {-5, 1, 2}};
+    for (const Case& c : cases) {
+        world.ClearScene();
+        prefs.DeleteAll();
+        PlayerPrefs::SetInt(shell::kCurrentEpisode, c.stored);
+        GameObject* episodes = Object("Episodes");
+        for (int i = 0; i < 9; ++i) Object("Episode", episodes, false);
+        auto* creater = episodes->AddComponent<shell::GamePlayManagerCreater>();
+        world.Frame(kFrame);
+        EXPECT_EQ(creater->activeEpisode(), c.active) << c.stored;
+        EXPECT_TRUE(episodes->transform().GetChild(c.active - 1)->gameObject().activeSelf());
+        EXPECT_EQ(Pref(shell::kLevelKillCount), c.target) << c.stored;
+    }
 }
 
 }  // namespace
