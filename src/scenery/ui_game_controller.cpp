@@ -12,6 +12,7 @@ void UIGameController::Awake() {
     RegisterMessage("ShowInfo", [this](const MessageArg&) { ShowInfo(); });
     RegisterMessage("HideInfo", [this](const MessageArg&) { HideInfo(); });
     RegisterMessage("RestartGame", [this](const MessageArg&) { RestartGame(); });
+    RegisterMessage("BackToMenu", [this](const MessageArg&) { BackToMenu(); });
 }
 
 void UIGameController::Start() {
@@ -24,6 +25,10 @@ void UIGameController::OnDestroy() {
 
 void UIGameController::RestartGame() {
     SceneManager::Current().LoadScene(kCourseScene);
+}
+
+void UIGameController::BackToMenu() {
+    SceneManager::Current().LoadScene(kMenuScene);
 }
 
 void UIGameController::ShowInfoPanel(bool isShow) {

@@ -12,6 +12,7 @@ class UIGameController final : public Behaviour {
 public:
     static constexpr const char* kTypeName = "UIGameController";
     static constexpr const char* kCourseScene = "Main";
+    static constexpr const char* kMenuScene = "Menu";
 
     Ref<ui::Text> EngineForceView;
     Ref<GameObject> RestartButton, InfoButton, InfoPanel;
@@ -32,6 +33,7 @@ public:
     void ShowInfo() { ShowInfoPanel(true); }
     void HideInfo() { ShowInfoPanel(false); }
     void RestartGame();
+    void BackToMenu();  // leaves the course for the main menu
     // The readout and its buttons exactly when !isShow, the info panel exactly when isShow.
     void ShowInfoPanel(bool isShow);
 };

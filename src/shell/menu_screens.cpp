@@ -26,6 +26,7 @@ Routine LoadMenu::LoadAfterSplash() {
 void MenuManager::Awake() {
     RegisterMessage("Play_Button", [this](const MessageArg&) { Play_Button(); });
     RegisterMessage("Garage_Button", [this](const MessageArg&) { Garage_Button(); });
+    RegisterMessage("Flight_Button", [this](const MessageArg&) { Flight_Button(); });
     RegisterMessage("More_Games_Button", [this](const MessageArg&) { More_Games_Button(); });
     RegisterMessage("RateThisGame_Button", [this](const MessageArg&) { RateThisGame_Button(); });
     RegisterMessage("PrivacyPolicy", [this](const MessageArg&) { PrivacyPolicy(); });
@@ -38,6 +39,10 @@ void MenuManager::Play_Button() {
 
 void MenuManager::Garage_Button() {
     LoadWithOverlay(_Loading.get(), kGarageScene);
+}
+
+void MenuManager::Flight_Button() {
+    LoadWithOverlay(_Loading.get(), kFlightScene);
 }
 
 void MenuManager::More_Games_Button() {

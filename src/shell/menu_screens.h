@@ -52,6 +52,7 @@ public:
     void Awake() override;
     void Play_Button();
     void Garage_Button();
+    void Flight_Button();  // the helicopter course
     void More_Games_Button();
     void RateThisGame_Button();
     void PrivacyPolicy();

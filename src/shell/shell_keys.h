@@ -25,6 +25,7 @@ inline constexpr const char* kMenuScene = "Menu";
 inline constexpr const char* kEpisodeSelectionScene = "EpisodeSelection";
 inline constexpr const char* kMissionScene = "Demo";
 inline constexpr const char* kGarageScene = "Env";
+inline constexpr const char* kFlightScene = "Main";  // the helicopter course
 
 // Kills a mission of `episode` needs.
 inline int KillsFor(int episode) {
