@@ -61,13 +61,17 @@ void EnemyController::Awake() {
 
 void EnemyController::Start() {
     healthValuePercent = EnemyHealth;
-    if (anim_) anim_->SetBool("Move", true);
+    if (anim_ && Behaviour) anim_->SetBool("Move", true);
+    if (Behaviour && Behaviour->points.empty())
+        Log::Warning("EnemyController.Behaviour has no points; the enemy stands", this);
+    if (agent_) agent_->speed = Speed;
 }
 
 AIHelper::Player* EnemyController::target() { return Players.empty() ? nullptr : &Players[0]; }
 
 void EnemyController::Update() {
     const float dt = world().time().delta();
+    GateAgent();
     findPlayersTimer += dt;
     if (findPlayersTimer > kFindPlayersDelay && Players.empty()) FindPlayers();
     currentDamageAnimationTime += dt;
@@ -77,6 +81,11 @@ void EnemyController::Update() {
     CheckHealth();
     Perceive();
     ReduceValuesFromWeapon();
+    if (State == EnemyStates::Waypoints)
+        WayPointsMoving();
+    else if (State == EnemyStates::Attack)
+        AttackMovement();
+    if (State != EnemyStates::Attack) LeaveAttack();
 }
 
 void EnemyController::FindPlayers() {
@@ -230,6 +239,7 @@ void EnemyController::ApplyTransitions(bool targetAvailable) {
                 t->attackValue = t->warningValue = 0;
             }
             IKnowWherePlayerIs = false;
+            ReturnToRoute();
         }
         return;
     }
@@ -238,9 +248,17 @@ void EnemyController::ApplyTransitions(bool targetAvailable) {
         State = EnemyStates::Waypoints;
         warning = attack = false;
         t->warningValue = t->attackValue = 0;
+        ReturnToRoute();
     }
     if (warning && !attack && State != EnemyStates::FindAfterAttack) State = EnemyStates::Warning;
-    if (warning && attack && contact) State = EnemyStates::Attack;
+    if (warning && attack && contact && State != EnemyStates::Attack) {
+        State = EnemyStates::Attack;
+        // A pause at a route point ends with the patrol; its routine must not restart the walk.
+        if (isMovementPause) {
+            StopAllRoutines();
+            isMovementPause = false;
+        }
+    }
 }
 
 void EnemyController::OnEarStay(GameObject& otherRoot, float dt) {

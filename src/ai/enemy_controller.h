@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "src/ai/ai_records.h"
+#include "src/ai/movement_behavior.h"
 
 namespace sortie {
 
@@ -42,6 +43,13 @@ public:
     Ref<GameObject> Weapon;                 // held weapon model, dropped at death
     Ref<GameObject> StateCanvas, HealthCanvas;
     Ref<ui::Image> yellowImg, redImg, healthBarValue;
+    Ref<MovementBehavior> Behaviour;  // the patrol route; none: the enemy stands
+    int nextBehaviour = 0, currentBehaviour = 0, lastBehaviour = 0;  // route point indices
+    bool HasIndex = false;        // the first route point has been taken
+    bool isMovementPause = false;  // a pause at a route point is pending
+    bool isNextAction = false;     // the arrival at the current route point was handled
+    bool agentIsStopped = false;   // the enemy wants its agent to stand still
+    Vec3 currentWaypointPosition{0};
     AIHelper::EnemyStates State = AIHelper::EnemyStates::Waypoints;
     // Index in the game manager's enemy table; -1 for an enemy placed in the scene.
     int indexInGameManager = -1;
@@ -85,6 +93,7 @@ public:
         v("yellowImg", yellowImg);
         v("redImg", redImg);
         v("healthBarValue", healthBarValue);
+        v("Behaviour", Behaviour);
         v("State", State);
         v("indexInGameManager", indexInGameManager);
         v("warning", warning);
@@ -106,6 +115,10 @@ public:
     void ReduceValuesFromWeapon();
     void PlayDamageAnimation();
     void CheckHealth();
+    void StartMovement();
+    void StopMovement();
+    // Chooses the route point after the one just reached.
+    void CalculationNextPointIndex(Helper::NextPointAction action);
     // A bullet of the player's weapon hits one of this enemy's bones.
     void TakeBulletHit(const BodyPartCollider& part, float weaponDamage, int bulletType);
 
@@ -125,6 +138,12 @@ private:
     void Perceive();
     void ApplyTransitions(bool targetAvailable);
     void CreateRagdoll();
+    void GateAgent();
+    void SetDestination(const Vec3& point);
+    void WayPointsMoving();
+    void AttackMovement();
+    void LeaveAttack();
+    void ReturnToRoute();
 
     Animator* anim_ = nullptr;
     NavMeshAgent* agent_ = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "src/ai/enemy_body.h"
 #include "src/ai/enemy_controller.h"
+#include "src/ai/movement_behavior.h"
 
 namespace sortie {
 
@@ -10,6 +11,7 @@ void RegisterAiTypes() {
     auto& registry = TypeRegistry::Global();
     registry.Register<EnemyController>("EnemyController", 0);
     registry.Register<EnemyEar>("EnemyEar", 0);
+    registry.Register<MovementBehavior>("MovementBehavior", 0);
 }
 
 }  // namespace sortie

@@ -42,6 +42,7 @@ struct Helper {
     enum class GamepadAxes : int;
     enum class AxisButtonValue : int;
     enum class CubeSolid : int;
+    enum class NextPointAction : int;  // how an enemy picks its next route point (src/ai)
     // The override table of a character's animation clips (src/game/animation_clip_overrides.h).
     class AnimationClipOverrides;
     // Spawn entries of the single-player game manager (src/game/game_manager_records.h).

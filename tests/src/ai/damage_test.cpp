@@ -71,7 +71,7 @@ TEST_F(EnemyTest, HitInWarningItAttacksWithoutSeeing) {
     world.Frame(kDt);
     ASSERT_EQ(e->State, AIHelper::EnemyStates::Warning);
     e->TakeBulletHit(Part(*e, 2), 5, 0);
-    Run(0.5f);
+    Run(0.1f);  // (turning to face the target, it soon sees it and knows by sight instead)
     EXPECT_TRUE(e->attack);
     EXPECT_TRUE(e->IKnowWherePlayerIs);
     EXPECT_EQ(e->State, AIHelper::EnemyStates::Attack);
