@@ -8,15 +8,16 @@
 #include "engine/anim/animation_system.h"
 #include "engine/app/platform.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_axis.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/nav/nav_collect.h"
+#include "engine/nav/nav_project_settings.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/render_system.h"
@@ -75,63 +76,38 @@ bool SetUpInput(World& world, const AppConfig& config) {
     return true;
 }
 
-// "physics": {"gravity": [0, -9.81, 0], "ignoreLayerCollisions": [["Character", "Noise"]]}
 void SetUpPhysics(World& world) {
     auto& physics = world.System<PhysicsSystem>();
-    const Json& section = ProjectSettings::Current().Section("physics");
-    if (!section.is_object()) return;
-    if (auto g = section.find("gravity"); g != section.end()) {
-        LoadContext ctx;
-        ctx.file = "project.json";
-        ctx.field = "physics.gravity";
-        Vec3 gravity;
-        if (Serde<Vec3>::Read(*g, gravity, ctx)) physics.SetGravity(gravity);
-        for (const auto& e : ctx.errors) Log::Error(e);
-    }
-    if (auto pairs = section.find("ignoreLayerCollisions"); pairs != section.end()) {
-        std::vector<std::string> errors;
-        Physics::LoadLayerCollisionTable(*pairs, errors);
-        for (const auto& e : errors)
-            Log::Error("project.json: physics.ignoreLayerCollisions: " + e);
-    }
+    PhysicsSettings settings;
+    for (const auto& e : ProjectSettings::Current().ReadSection("physics", settings))
+        Log::Error(e);
+    physics.SetGravity(settings.gravity);
+    // The layer table is process-wide: a file that lists no pairs leaves it as it is.
+    if (!ProjectSettings::Current().Section("physics").contains("ignoreLayerCollisions")) return;
+    std::vector<std::string> errors;
+    Physics::LoadLayerCollisionTable(settings.ignoreLayerCollisions.pairs, errors);
+    for (const auto& e : errors) Log::Error("project.json (physics.ignoreLayerCollisions): " + e);
 }
 
-// "navigation": {"walkableLayers": ["Default"], "agentRadius": 0.4, "agentHeight": 1.8,
-//                "agentMaxClimb": 0.4, "agentMaxSlope": 45}
 // After each scene load the static colliders on walkable layers are baked (or read from the
 // cache); a scene without such geometry gets no mesh.
 void SetUpNavigation(World& world) {
     world.System<NavSystem>();
-    world.System<SceneManager>().sceneLoaded.push_back([&world](const Scene&) {
-        const Json& section = ProjectSettings::Current().Section("navigation");
-        NavBakeSettings settings;
-        int walkable = 1;  // "Default"
-        if (section.is_object()) {
-            settings.agentRadius = section.value("agentRadius", settings.agentRadius);
-            settings.agentHeight = section.value("agentHeight", settings.agentHeight);
-            settings.agentMaxClimb = section.value("agentMaxClimb", settings.agentMaxClimb);
-            settings.agentMaxSlope = section.value("agentMaxSlope", settings.agentMaxSlope);
-            if (auto layers = section.find("walkableLayers");
-                layers != section.end() && layers->is_array()) {
-                walkable = 0;
-                for (const Json& name : *layers)
-                    if (name.is_string()) {
-                        int layer = Layers::NameToLayer(name.get<std::string>());
-                        if (layer >= 0)
-                            walkable |= 1 << layer;
-                        else
-                            Log::Error("project.json: navigation.walkableLayers: unknown layer " +
-                                       name.dump());
-                    }
-            }
-        }
-        if (std::string bad = settings.Validate(); !bad.empty()) {
-            Log::Error("project.json: navigation: " + bad);
-            settings = NavBakeSettings{};
-        }
-        NavInputGeometry geometry = CollectStaticGeometry(world, walkable);
-        if (!geometry.empty()) world.System<NavSystem>().Build(geometry, settings);
-    });
+    NavProjectSettings settings;
+    std::vector<std::string> errors = ProjectSettings::Current().ReadSection("navigation", settings);
+    for (const auto& e : errors) Log::Error(e);
+    if (std::string bad = settings.bake.Validate(); !bad.empty()) {
+        Log::Error("project.json (navigation): " + bad + "; baking with the default settings");
+        settings.bake = NavBakeSettings{};
+    }
+    errors.clear();
+    const int walkable = settings.WalkableLayerMask(errors);
+    for (const auto& e : errors) Log::Error("project.json (navigation.walkableLayers): " + e);
+    world.System<SceneManager>().sceneLoaded.push_back(
+        [&world, bake = settings.bake, walkable](const Scene&) {
+            NavInputGeometry geometry = CollectStaticGeometry(world, walkable);
+            if (!geometry.empty()) world.System<NavSystem>().Build(geometry, bake);
+        });
 }
 
 bool SetUpWorld(World& world, const AppConfig& config) {

@@ -41,6 +41,12 @@ bool HasDisplay() {
     return false;
 }
 
+WorldConfig ProjectWorldConfig() {
+    WorldConfig config;
+    for (const auto& e : ProjectSettings::Current().ReadSection("time", config)) Log::Error(e);
+    return config;
+}
+
 int App::Run() {
     if (!config_.headless && !HasDisplay()) {
         Log::Error(
@@ -55,9 +61,7 @@ int App::Run() {
     PrefStore prefs(config_.prefsFile.empty() ? DefaultPrefsPath() : config_.prefsFile);
     PlayerPrefs::SetStore(&prefs);
 
-    WorldConfig worldConfig;
-    if (const Json& t = ProjectSettings::Current().Section("time"); t.is_object())
-        worldConfig.fixedDeltaTime = t.value("fixedDeltaTime", worldConfig.fixedDeltaTime);
+    WorldConfig worldConfig = ProjectWorldConfig();
     if (config_.seed) worldConfig.seed = *config_.seed;
     int exitCode = 0;
     {

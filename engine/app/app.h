@@ -12,6 +12,7 @@ namespace sortie {
 
 class Platform;
 class World;
+struct WorldConfig;
 
 // What the executable plugs in: engine/app knows no module beyond core, scene and prefs.
 struct AppHooks {
@@ -38,5 +39,9 @@ private:
 
 // True when a window can be opened (a display server is named in the environment).
 bool HasDisplay();
+
+// The world's timing as the project settings' "time" section sets it; errors in the section
+// are logged and leave those fields at their defaults.
+WorldConfig ProjectWorldConfig();
 
 }  // namespace sortie

@@ -55,6 +55,13 @@ struct WorldConfig {
     int maxFixedStepsPerFrame = 8;
     // A dormant world never runs lifecycle entry points: it holds templates (prefabs).
     bool dormant = false;
+
+    // The fields a project file's "time" section sets.
+    template <class V>
+    void Visit(V& v) {
+        v("fixedDeltaTime", fixedDeltaTime);
+        v("maxFixedStepsPerFrame", maxFixedStepsPerFrame);
+    }
 };
 
 class World {

@@ -35,6 +35,17 @@ struct ProjectSettings {
 
     // A module's section, or null when the file has none.
     const Json& Section(const std::string& name) const;
+    // Reads a module's section into its record (a type with Visit). Absent keys keep their
+    // defaults; unknown keys and mistyped values keep them too and come back as errors, each
+    // naming the section and key. A file without the section leaves `out` as it was.
+    template <class T>
+    std::vector<std::string> ReadSection(const std::string& name, T& out) const {
+        LoadContext ctx;
+        ctx.file = "project.json";
+        ctx.field = name;
+        if (const Json& j = Section(name); !j.is_null()) Serde<T>::Read(j, out, ctx);
+        return std::move(ctx.errors);
+    }
     // Index in the scene list of a scene by name or path, or -1.
     int SceneIndex(const std::string& nameOrPath) const;
 
