@@ -1,5 +1,7 @@
 #include "app/sortie/modules.h"
 
+#include "app/sortie/flight_recorder.h"
+
 #include <SDL.h>
 
 #include <memory>
@@ -134,10 +136,17 @@ void Shutdown(World&) {
 
 }  // namespace
 
-AppHooks GameModules() {
+AppHooks GameModules(std::string traceFile) {
     AppHooks hooks;
     hooks.registerModules = RegisterModules;
-    hooks.onWorldCreated = SetUpWorld;
+    hooks.onWorldCreated = [traceFile](World& world, const AppConfig& config) {
+        if (!SetUpWorld(world, config)) return false;
+        if (traceFile.empty()) return true;
+        std::string error;
+        if (world.System<FlightRecorder>().Open(traceFile, error)) return true;
+        Log::Error(error);
+        return false;
+    };
     hooks.onPlatformCreated = ConnectPlatform;
     hooks.onShutdown = Shutdown;
     return hooks;

@@ -5,6 +5,7 @@
 #include "src/character/controller.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/wheel_setup.h"
+#include "src/weapons/weapon_giving.h"
 
 namespace sortie {
 namespace {
@@ -98,10 +99,10 @@ void InventoryManager::FindWeapons() {
                 if (weapon &&
                     (!weapon->root || !HasComponentOfType(*weapon->root, kWeaponControllerType)))
                     continue;  // not a weapon
-                // (A weapon template is instantiated into the slot by
-                // WeaponsHelper::InstantiateWeapon, which joins with the weapons; until they
-                // register their controller no template reaches here.)
             }
+            if (!online && weapon && weapon->root && Controller)
+                WeaponsHelper::InstantiateWeapon(*weapon->root, int(&slot - slots.data()), *this,
+                                                 *Controller);
             if (authored.fistAttack) {
                 CharacterHelper::Weapon hands;
                 hands.fistAttack = true;

@@ -132,6 +132,12 @@ public:
     void WeaponDown();
     // Applies the pending selection: hands only when it is the bare hands.
     void SwitchNewWeapon(bool sendToNetwork);
+    // Makes the current entry of `slot` the held weapon: the others put away, its clips in
+    // the placeholders, the take animation, the speed of its weight (weapon_switch.cpp).
+    void Switch(int slot, bool isGrenade, bool sendToNetwork);
+    // The current weapon's clips into the hands placeholders ("_WeaponAttack",
+    // "_WeaponIdle", "_WeaponReload", and unless `changeAttack` the walk, run and take).
+    void SetWeaponAnimations(bool changeAttack);
     // Puts every weapon away and gives the hands their own clips (hands_only.cpp).
     void HandsOnly(bool sendToNetwork);
     // Clears the eight weapon bools of the animator ("Aim", "TakeWeapon", "Attack", "Reload",
@@ -192,6 +198,8 @@ private:
     // The eight slots wrapped into 0..7.
     static int WrapSlot(int slot) { return ((slot % kSlots) + kSlots) % kSlots; }
     RoutineId layerBlendRoutine_ = 0;
+    RoutineId takeRoutine_ = 0;
+    Routine TakeWeapon(float seconds);
 };
 
 }  // namespace sortie

@@ -31,9 +31,10 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
         const int found = CharacterHelper::FindWeapon(slots, currentSlot, from, plus);
         if (found != -1) {
             here.currentWeaponInSlot = found;
-            // Only the bare hands are usable until the weapons join (Switch(currentSlot,
-            // false, true) makes a weapon entry current).
-            if (here.weaponSlotInGame[size_t(found)].fistAttack) HandsOnly(true);
+            if (here.weaponSlotInGame[size_t(found)].fistAttack)
+                HandsOnly(true);
+            else
+                Switch(currentSlot, false, true);
             return;
         }
     }
@@ -60,8 +61,13 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
             hasAnyWeapon = false;
             return;
         }
-        // (A weapon entry, once the weapons join: Switch(currentSlot, false, true) when it is
-        // not the current weapon, else the walk goes on.)
+        // A weapon entry other than the one held becomes current; the held one is passed.
+        const GameObject* held = WeaponController ? &WeaponController->gameObject() : nullptr;
+        if (entries[size_t(found)].weapon.get() != held) {
+            Switch(currentSlot, false, true);
+            hasAnyWeapon = WeaponController.get() != nullptr;
+            return;
+        }
     }
 
     // 3. Nothing usable anywhere: the hands are empty.

@@ -1,12 +1,17 @@
 #include "src/weapons/register_weapons.h"
 
 #include "engine/core/type_registry.h"
+#include "src/weapons/flying_projectile.h"
+#include "src/weapons/shell_controll.h"
 #include "src/weapons/weapon_controller.h"
 
 namespace sortie {
 
 void RegisterWeaponsTypes() {
-    TypeRegistry::Global().Register<WeaponController>(WeaponController::kTypeName);
+    auto& registry = TypeRegistry::Global();
+    registry.Register<WeaponController>(WeaponController::kTypeName);
+    registry.Register<ShellControll>(ShellControll::kTypeName);
+    registry.Register<FlyingProjectile>(FlyingProjectile::kTypeName);
 }
 
 }  // namespace sortie

@@ -128,6 +128,40 @@ public:
     bool MultiplayerRocket = false, MultiplayerChangeAttack = false;
     bool MultiplayerRocketRaycast = false;  // never set
 
+    // --- lifecycle ---
+    // Activation (each time the weapon becomes active): validation, preset choice and
+    // placement, firing modes, the hand targets; a weapon taken again starts from rest.
+    void OnEnable() override;
+    // First frame: the magazine filled.
+    void Start() override;
+    // The per-frame step (weapon_frame.cpp).
+    void Update() override;
+    void OnDestroy() override;
+
+    // --- operations ---
+    // The attack gate, each frame of input: `type` is "Single" or "Auto".
+    void Attack(bool isAttack, const std::string& type);
+    // Runs the routine of the current attack for `type` (the dispatch table).
+    void SwitchAttack(const std::string& type);
+    // Next firing mode of a two-mode Bullets attack, else the next attack (wrapping).
+    void ChangeAttack();
+    // Copies the active firing mode into the current attack and the spread.
+    void ChangeBulletType();
+    // Toggles aiming through its gates, with the hand transition.
+    void Aim(bool instantly, bool notSendToMultiplayer, bool gamepadInput);
+    // Toggles the crouch hand positions.
+    void CrouchHands();
+    // One hitscan shot of the current attack (bullet_attack.cpp).
+    void BulletAttack();
+    // "CanWalkWithWeapon" true 0.5 s from now.
+    void WalkWithWeaponTimeout();
+    // The input of this frame: aim, change attack, attack, reload.
+    void CheckButtons();
+    // A reload request through its gates (reload.cpp).
+    void Reload();
+    // The automatic reload of an empty magazine: the reload once the hands are free.
+    void StartAutoReload();
+
     // The configuration is usable (weapon_validation.h decides at activation).
     bool configurationValid() const { return configurationValid_; }
     // The current attack, or null when currentAttack is outside Attacks.
@@ -171,7 +205,15 @@ public:
     }
 
 protected:
+    Routine AimBeforeAttack(std::string type);
+    Routine ReloadTimeout();
+    Routine ReloadProcess(float clipLength);
+    Routine DisableAnimation(float clipLength);
+    Routine WalkWithWeaponRoutine();
+    void StartReloading();
+
     bool configurationValid_ = true;
+    RoutineId aimBeforeAttackRoutine_ = 0;
     friend bool ValidateWeapon(WeaponController& weapon);
 };
 

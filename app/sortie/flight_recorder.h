@@ -1,0 +1,35 @@
+#pragma once
+// The game's flight recorder (--trace FILE): after every frame one JSON line with the
+// player character's state, for bug reports and the end-to-end tests:
+//
+//   {"frame": 12, "time": 0.2, "player": {"position": [x, y, z], "view": "ThirdPerson",
+//    "stance": "standing", "aiming": false, "health": 100, "weapon": "Rifle",
+//    "magazine": 30, "reserve": 120}, "enemies": []}
+//
+// "player" is null while no character takes input; "weapon" is null with bare hands, and
+// then "magazine" and "reserve" are null too. Each line is flushed as it is written, so a
+// crash keeps every frame before it.
+#include <fstream>
+#include <string>
+
+#include "engine/core/serde.h"
+#include "engine/core/world.h"
+
+namespace sortie {
+
+// The state of `world`'s frame as one trace record.
+Json TraceRecord(World& world);
+
+class FlightRecorder : public WorldSystem {
+public:
+    explicit FlightRecorder(World&) {}
+    // Starts writing to `path` (truncated). False, with the reason in `error`, when the file
+    // cannot be opened.
+    bool Open(const std::string& path, std::string& error);
+    void AfterLateUpdate(World& world) override;
+
+private:
+    std::ofstream out_;
+};
+
+}  // namespace sortie
