@@ -21,9 +21,10 @@ protected:
 TEST_F(BareHandsOnTheProvingGround, TheRightMouseButtonZoomsTheThirdPersonCameraAndEndsIt) {
     LogCapture log;
     Frames(test::kSettledFrames);
+    ASSERT_NO_FATAL_FAILURE(PutWeaponAway());
+    Frames(1);
     auto* inventory = character->WeaponManager.As<InventoryManager>().get();
     ASSERT_NE(inventory, nullptr);
-    EXPECT_TRUE(inventory->BareHandsCurrent()) << "the character starts with bare hands";
     EXPECT_TRUE(character->anim->GetBool("NoWeapons"));
     ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::ThirdPerson);
     ASSERT_TRUE(rig->Camera);

@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
+#include "src/inventory/inventory_manager.h"
 
 namespace sortie::test {
 
@@ -77,6 +78,13 @@ protected:
             std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
     Vec3 Position() const { return character->transform().position(); }
+    // The player starts with the rifle of its first slot; this steps to its bare hands.
+    void PutWeaponAway() {
+        auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+        ASSERT_NE(inventory, nullptr);
+        inventory->FindWeapon(true, true);
+        ASSERT_TRUE(inventory->BareHandsCurrent());
+    }
 
     World world{WorldConfig{.seed = 1}};
     Controller* character = nullptr;

@@ -120,14 +120,14 @@ TEST_F(GameUi, TheLevelUiShowsTheCharacterDisplayAndKeepsThePauseMenuHidden) {
         EXPECT_EQ(label->text, levels[i].name);
     }
 
-    // The display shows; the ammunition text is hidden while the player has bare hands, the
+    // The display shows; the ammunition text shows for the rifle the player starts with, the
     // pick-up image waits for something to pick up, the wheel's elements wait active under
     // its hidden root, the pause and options pages are hidden.
     for (const GameObject* go :
          {hud.MainObject.get(), &hud.Health->gameObject(), &hud.HealthBar->gameObject(),
           &hud.WeaponAmmoImagePlaceholder->gameObject()})
         EXPECT_TRUE(go->activeInHierarchy()) << go->name();
-    EXPECT_FALSE(hud.WeaponAmmo->gameObject().activeInHierarchy());
+    EXPECT_TRUE(hud.WeaponAmmo->gameObject().activeInHierarchy());
     EXPECT_FALSE(hud.PickupImage->gameObject().activeInHierarchy());
     EXPECT_FALSE(wheel.MainObject->activeSelf());
     EXPECT_TRUE(wheel.HealthButton->gameObject().activeSelf());

@@ -118,18 +118,23 @@ TEST_F(TouchAndGamepad, TheLeftStickWalksAndTheSprintButtonSprints) {
         << (log.messages().empty() ? "" : log.messages()[0].text);
 }
 
-// Third person refuses the jump until a weapon is taken ("HasWeaponTaken"), so the jump
-// button is tried there and then in first person (the right stick click changes the view).
+// Third person refuses the jump until a weapon is taken ("HasWeaponTaken"): the player takes
+// the rifle of its first slot, so the jump button jumps there; after the landing the right
+// stick click changes the view and the jump is tried in first person.
 TEST_F(TouchAndGamepad, TheJumpButtonJumpsInFirstPerson) {
     ASSERT_NO_FATAL_FAILURE(Load(false));
     Frames(kSettled);
     ASSERT_EQ(character->TypeOfCamera, CameraType::ThirdPerson);
     ASSERT_TRUE(character->onGround);
-    Script(
-        {{{"frame", 0}, {"tap", "JoystickButton0"}}, {{"frame", 10}, {"tap", "JoystickButton9"}}});
+    ASSERT_TRUE(character->anim->GetBool("HasWeaponTaken"));
+    Script({{{"frame", 0}, {"tap", "JoystickButton0"}}});
     Frames(2);
-    EXPECT_FALSE(character->isJump) << "third person without a weapon";
-    Frames(10);
+    EXPECT_TRUE(character->isJump) << "third person with the rifle taken";
+    JumpApex(300);
+    ASSERT_FALSE(character->isJump) << "landed";
+    Frames(30);
+    Script({{{"frame", 0}, {"tap", "JoystickButton9"}}});
+    Frames(2);
     ASSERT_EQ(character->TypeOfCamera, CameraType::FirstPerson);
     Frames(30);
 

@@ -202,6 +202,7 @@ TEST_F(ViewsInAWindow, ThirdPersonFramesTheCharacterFromBehindAndAbove) {
 }
 
 TEST_F(ViewsInAWindow, FirstPersonLooksAlongTheBodyFromTheHeadWithoutDrawingIt) {
+    ASSERT_NO_FATAL_FAILURE(PutWeaponAway());  // the body without a weapon to aim
     Frames(kSettleFrames);
     PressViewKey(1);
     ASSERT_EQ(character->TypeOfCamera, CameraType::FirstPerson);
