@@ -61,8 +61,10 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
             hasAnyWeapon = false;
             return;
         }
-        // A weapon entry other than the one held becomes current; the held one is passed.
+        // A weapon entry other than the one held becomes current; the held one is passed (a
+        // weapon put away is held no more).
         const GameObject* held = WeaponController ? &WeaponController->gameObject() : nullptr;
+        if (held && !held->activeInHierarchy()) held = nullptr;
         if (entries[size_t(found)].weapon.get() != held) {
             Switch(currentSlot, false, true);
             hasAnyWeapon = WeaponController.get() != nullptr;
