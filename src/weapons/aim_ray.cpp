@@ -76,8 +76,10 @@ bool UpdateAttackDirection(WeaponController& w, RaycastHit& hit) {
     const Transform& camera = cameraObject->transform();
 
     if (c->TypeOfCamera != CameraType::TopDown) {
-        w.Direction = camera.TransformDirection(vec3::forward + Vec3(Spread(r, s), Spread(r, s), 0));
-        if (!Finite(w.Direction)) return false;
+        const Vec3 direction =
+            camera.TransformDirection(vec3::forward + Vec3(Spread(r, s), Spread(r, s), 0));
+        if (!Finite(direction)) return false;
+        w.Direction = direction;
         if (Cast(camera.position(), w.Direction, hit)) return true;
         hit = RaycastHit{};
         hit.point = spawn->position() + camera.forward() * kMissDistance +
