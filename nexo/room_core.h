@@ -75,7 +75,7 @@ public:
     size_t cache_bytes() const { return cache_bytes_.used; }
     uint32_t room_members() const { return room_members_; }
     size_t room_count() const { return rooms_.size(); }
-    const Room* FindRoom(const std::string& name) const;
+    const RoomState* FindRoom(const std::string& name) const;
     const std::unordered_map<uint32_t, std::unique_ptr<Session>>& sessions() const {
         return sessions_;
     }
@@ -93,8 +93,8 @@ private:
     std::span<Session* const> Draining(std::span<Session* const> to, size_t size);
     void Send(Session& s, const ServerMessage& m);
     void SendEncoded(Session& s, const std::vector<uint8_t>& bytes);
-    void Broadcast(Room& room, const ServerMessage& m, const Session* except = nullptr);
-    void BroadcastBytes(Room& room, const uint8_t* data, size_t size, const Session* except,
+    void Broadcast(RoomState& room, const ServerMessage& m, const Session* except = nullptr);
+    void BroadcastBytes(RoomState& room, const uint8_t* data, size_t size, const Session* except,
                         uint8_t channel = kChannelReliable);
     void Fail(Session& s, MsgKind op, ErrorCode e, const std::string& text = {});
     void Strike(Session& s, MsgKind op, ErrorCode e, const std::string& text = {});
@@ -112,7 +112,7 @@ private:
     // lobby: room lists (room_core_lobby.cpp)
     void OnJoinLobby(Session& s, const ClientMessage& m);
     void OnLeaveLobby(Session& s);
-    RoomListEntry ListEntry(const Room& r, bool listed) const;
+    RoomListEntry ListEntry(const RoomState& r, bool listed) const;
     void SendToLobby(const ServerMessage& m);
     std::vector<ServerMessage> RoomListParts(std::vector<RoomListEntry> entries, bool full) const;
     void SendFullRoomList(Session& s);
@@ -123,12 +123,12 @@ private:
     void OnJoinRoom(Session& s, const ClientMessage& m);
     void OnJoinRandom(Session& s, const ClientMessage& m);
     void OnLeaveRoom(Session& s, const ClientMessage& m);
-    ErrorCode CanJoin(const Room& r) const;
+    ErrorCode CanJoin(const RoomState& r) const;
     // Refuses a join with "server full" when the server holds its most players in rooms.
     bool ServerFull(Session& s, MsgKind op);
     size_t RoomStateBudget() const;
     bool TableFits(const Table& t) const;
-    void JoinMember(Room& room, Session& s, bool created);
+    void JoinMember(RoomState& room, Session& s, bool created);
     void LeaveCurrentRoom(Session& s, bool tell_self);
     void RejectProps(Session& s, const ClientMessage& m, ErrorCode e, const Table* current);
     void OnSetProperties(Session& s, ClientMessage& m);
@@ -136,7 +136,7 @@ private:
 
     // objects: events, the cache, instantiate and destroy, streams (room_core_objects.cpp)
     void OnRaiseEvent(Session& s, const ClientMessage& m);
-    void RemoveFromCache(Room& room, int32_t sender, const ClientMessage& m);
+    void RemoveFromCache(RoomState& room, int32_t sender, const ClientMessage& m);
     void OnInstantiate(Session& s, const ClientMessage& m);
     void RefuseInstantiation(Session& s, const ClientMessage& m, ErrorCode e, const char* why);
     void OnDestroy(Session& s, const ClientMessage& m);
@@ -150,8 +150,8 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions_;
     std::vector<Session*> marked_;             // sessions to disconnect
     CacheByteBudget cache_bytes_;              // every room's cache together (outlives rooms_)
-    std::vector<std::unique_ptr<Room>> rooms_;  // creation order
-    std::unordered_map<std::string, Room*> rooms_by_name_;
+    std::vector<std::unique_ptr<RoomState>> rooms_;  // creation order
+    std::unordered_map<std::string, RoomState*> rooms_by_name_;
     std::vector<RoomListEntry> removed_rooms_;  // pending "count 0" entries of deleted rooms
     std::unordered_map<uint32_t, uint32_t> per_address_;  // address -> connections
     uint32_t room_members_ = 0;                          // players in rooms, every room

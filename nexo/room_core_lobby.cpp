@@ -21,7 +21,7 @@ void RoomCore::OnLeaveLobby(Session& s) {
     Send(s, l);
 }
 
-RoomListEntry RoomCore::ListEntry(const Room& r, bool listed) const {
+RoomListEntry RoomCore::ListEntry(const RoomState& r, bool listed) const {
     RoomListEntry e;
     e.name = r.name;
     e.player_count = listed ? static_cast<uint8_t>(r.members.size()) : 0;

@@ -8,7 +8,7 @@ namespace nexo {
 
 void RoomCore::OnRaiseEvent(Session& s, const ClientMessage& m) {
     if (!s.room) return Strike(s, m.kind, ErrorCode::NotInRoom);
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     if (m.cache == CacheOption::RemoveFromCache) return RemoveFromCache(room, s.actor, m);
 
     ServerMessage e;
@@ -44,7 +44,7 @@ void RoomCore::OnRaiseEvent(Session& s, const ClientMessage& m) {
 
 // The sender's cached events of the request's code whose payload starts with the filter's
 // elements (all of them for a null or empty filter).
-void RoomCore::RemoveFromCache(Room& room, int32_t sender, const ClientMessage& m) {
+void RoomCore::RemoveFromCache(RoomState& room, int32_t sender, const ClientMessage& m) {
     Value filter;
     DecodeValue(m.raw.data, m.raw.size, filter, cfg_.limits);
     const Array* prefix = filter.If<Array>();
@@ -75,7 +75,7 @@ void RoomCore::RefuseInstantiation(Session& s, const ClientMessage& m, ErrorCode
 
 void RoomCore::OnInstantiate(Session& s, const ClientMessage& m) {
     if (!s.room) return Strike(s, m.kind, ErrorCode::NotInRoom);
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     Member* mem = room.FindMember(s.actor);
     // The block check comes first: inside the actor's own block the subtraction cannot overflow.
     if (ViewOwnerActor(m.view_id) != s.actor)
@@ -114,7 +114,7 @@ void RoomCore::OnInstantiate(Session& s, const ClientMessage& m) {
 
 void RoomCore::OnDestroy(Session& s, const ClientMessage& m) {
     if (!s.room) return Strike(s, m.kind, ErrorCode::NotInRoom);
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     auto it = room.views.find(m.view_id);
     if (it == room.views.end()) return Fail(s, m.kind, ErrorCode::ViewNotFound);
     int32_t owner = it->second;
@@ -132,7 +132,7 @@ void RoomCore::OnDestroy(Session& s, const ClientMessage& m) {
 
 void RoomCore::OnStream(Session& s, ClientMessage& m, uint8_t* data, size_t size) {
     if (!s.room) return;  // late packets after a leave: dropped quietly
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     size_t owned = 0;
     for (const auto& item : m.streams) {
         auto it = room.views.find(item.view_id);

@@ -64,7 +64,7 @@ void RoomCore::SendEncoded(Session& s, const std::vector<uint8_t>& bytes) {
     SendBytes(to, kChannelReliable, bytes.data(), bytes.size());
 }
 
-void RoomCore::BroadcastBytes(Room& room, const uint8_t* data, size_t size, const Session* except,
+void RoomCore::BroadcastBytes(RoomState& room, const uint8_t* data, size_t size, const Session* except,
                               uint8_t channel) {
     recipients_.clear();
     for (auto& m : room.members)
@@ -72,7 +72,7 @@ void RoomCore::BroadcastBytes(Room& room, const uint8_t* data, size_t size, cons
     SendBytes(recipients_, channel, data, size);
 }
 
-void RoomCore::Broadcast(Room& room, const ServerMessage& m, const Session* except) {
+void RoomCore::Broadcast(RoomState& room, const ServerMessage& m, const Session* except) {
     if (Encode(m)) BroadcastBytes(room, writer_.data().data(), writer_.size(), except);
 }
 

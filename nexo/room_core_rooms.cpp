@@ -12,7 +12,7 @@ size_t TableEncodedSize(const Table& t) {
     return s;
 }
 
-size_t RoomStateBytes(const Room& r, const Limits& limits) {
+size_t RoomStateBytes(const RoomState& r, const Limits& limits) {
     size_t s = 64 + r.name.size() + TableEncodedSize(r.props);
     for (const auto& k : r.lobby_keys) s += 5 + k.size();
     for (const auto& m : r.members) s += 16 + limits.max_nickname_bytes + TableEncodedSize(m.props);
@@ -42,7 +42,7 @@ size_t RoomCore::RoomStateBudget() const {
     return cfg_.limits.max_packet_bytes - 1024;
 }
 
-ErrorCode RoomCore::CanJoin(const Room& r) const {
+ErrorCode RoomCore::CanJoin(const RoomState& r) const {
     if (!(r.flags & kFlagOpen)) return ErrorCode::RoomClosed;
     if (r.members.size() >= r.max_players || r.next_actor > kMaxActor) return ErrorCode::RoomFull;
     // The joiner's own entry (an empty table) must fit the joined message as well.
@@ -69,7 +69,7 @@ void RoomCore::OnCreateRoom(Session& s, const ClientMessage& m) {
     Table props;
     ApplyChanges(props, m.props);  // null values mean "no key"
     if (!TableFits(props)) return Fail(s, m.kind, ErrorCode::LimitExceeded);
-    auto room = std::make_unique<Room>(
+    auto room = std::make_unique<RoomState>(
         CacheBounds{cfg_.max_cache_per_room, cfg_.max_cache_per_sender,
                     cfg_.max_cache_bytes_per_room},
         &cache_bytes_);
@@ -78,7 +78,7 @@ void RoomCore::OnCreateRoom(Session& s, const ClientMessage& m) {
     room->flags = m.flags;
     room->lobby_keys = m.lobby_keys;
     room->props = std::move(props);
-    Room& r = *room;
+    RoomState& r = *room;
     rooms_by_name_[name] = room.get();
     rooms_.push_back(std::move(room));
     stats.rooms = rooms_.size();
@@ -120,7 +120,7 @@ void RoomCore::OnLeaveRoom(Session& s, const ClientMessage& m) {
     LeaveCurrentRoom(s, true);
 }
 
-void RoomCore::JoinMember(Room& room, Session& s, bool created) {
+void RoomCore::JoinMember(RoomState& room, Session& s, bool created) {
     Member mem;
     mem.session = &s;
     mem.actor = room.next_actor++;
@@ -159,9 +159,9 @@ void RoomCore::JoinMember(Room& room, Session& s, bool created) {
 }
 
 void RoomCore::LeaveCurrentRoom(Session& s, bool tell_self) {
-    Room* rp = s.room;
+    RoomState* rp = s.room;
     if (!rp) return;
-    Room& room = *rp;
+    RoomState& room = *rp;
     int32_t actor = s.actor;
     auto mit = std::find_if(room.members.begin(), room.members.end(),
                             [&](const Member& m) { return m.session == &s; });
@@ -244,7 +244,7 @@ void RoomCore::OnSetProperties(Session& s, ClientMessage& m) {
         RejectProps(s, m, ErrorCode::NotInRoom, nullptr);
         return Strike(s, m.kind, ErrorCode::NotInRoom);
     }
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     Table* table = nullptr;
     if (m.target == 0) {
         table = &room.props;
@@ -287,7 +287,7 @@ void RoomCore::OnSetProperties(Session& s, ClientMessage& m) {
 
 void RoomCore::OnSetRoomFlags(Session& s, const ClientMessage& m) {
     if (!s.room) return Strike(s, m.kind, ErrorCode::NotInRoom);
-    Room& room = *s.room;
+    RoomState& room = *s.room;
     room.flags = static_cast<uint8_t>((room.flags & ~m.flags_mask) | (m.flags & m.flags_mask));
     room.list_dirty = true;
     ServerMessage f;

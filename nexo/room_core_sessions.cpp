@@ -17,7 +17,7 @@ double RoomCore::ServerTime() const {
     return std::chrono::duration<double>(now_ - start_).count();
 }
 
-const Room* RoomCore::FindRoom(const std::string& name) const {
+const RoomState* RoomCore::FindRoom(const std::string& name) const {
     auto it = rooms_by_name_.find(name);
     return it == rooms_by_name_.end() ? nullptr : it->second;
 }

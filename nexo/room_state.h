@@ -17,7 +17,7 @@ namespace nexo {
 
 using Clock = std::chrono::steady_clock;
 
-struct Room;
+struct RoomState;
 
 // One connected client, whatever carries its packets.
 struct Session {
@@ -33,7 +33,7 @@ struct Session {
     std::string nickname;
     std::string region;
     bool in_lobby = false;
-    Room* room = nullptr;
+    RoomState* room = nullptr;
     int32_t actor = 0;
     // Bytes queued towards the client and not yet acknowledged, as the transport last counted
     // them plus what was sent since.
@@ -58,8 +58,8 @@ struct Member {
     uint32_t views = 0;     // live views
 };
 
-struct Room {
-    Room(const CacheBounds& bounds, CacheByteBudget* total) : cache(bounds, total) {}
+struct RoomState {
+    RoomState(const CacheBounds& bounds, CacheByteBudget* total) : cache(bounds, total) {}
 
     std::string name;
     uint8_t max_players = 0;
@@ -94,7 +94,7 @@ size_t TableEncodedSize(const Table& t);
 // An upper bound of the RoomJoined message for the room: the whole room must reach a joiner in
 // one packet, so writes and joins that would push it over the packet bound are refused.
 // Nicknames count at their longest, so that a rename never pushes it over.
-size_t RoomStateBytes(const Room& r, const Limits& limits);
+size_t RoomStateBytes(const RoomState& r, const Limits& limits);
 
 // One room-list entry's bytes at most.
 size_t ListEntryBytes(const RoomListEntry& e);
