@@ -94,8 +94,9 @@ private:
     void Send(Session& s, const ServerMessage& m);
     void SendEncoded(Session& s, const std::vector<uint8_t>& bytes);
     void Broadcast(RoomState& room, const ServerMessage& m, const Session* except = nullptr);
-    void BroadcastBytes(RoomState& room, const uint8_t* data, size_t size, const Session* except,
-                        uint8_t channel = kChannelReliable);
+    // The room's members still open to traffic, but `except` (in recipients_).
+    std::span<Session* const> Audience(RoomState& room, const Session* except);
+    void BroadcastBytes(RoomState& room, const uint8_t* data, size_t size, const Session* except);
     void Fail(Session& s, MsgKind op, ErrorCode e, const std::string& text = {});
     void Strike(Session& s, MsgKind op, ErrorCode e, const std::string& text = {});
     void Mark(Session& s, DisconnectReason reason);

@@ -133,35 +133,32 @@ void RoomCore::OnDestroy(Session& s, const ClientMessage& m) {
 void RoomCore::OnStream(Session& s, ClientMessage& m, uint8_t* data, size_t size) {
     if (!s.room) return;  // late packets after a leave: dropped quietly
     RoomState& room = *s.room;
-    size_t owned = 0;
-    for (const auto& item : m.streams) {
+    auto owns = [&](const StreamItem& item) {
         auto it = room.views.find(item.view_id);
-        if (it != room.views.end() && it->second == s.actor) ++owned;
-    }
+        return it != room.views.end() && it->second == s.actor;
+    };
+    const auto owned = static_cast<size_t>(std::ranges::count_if(m.streams, owns));
     if (owned == 0) return;
-    recipients_.clear();
-    for (auto& mem : room.members)
-        if (mem.session != &s && !mem.session->closing) recipients_.push_back(mem.session);
-    if (recipients_.empty()) return;
+    std::span<Session* const> to = Audience(room, &s);
+    if (to.empty()) return;
+    const uint8_t* bytes = data;
+    size_t n = size;
     if (owned == m.streams.size()) {
         // The usual case: relay the owner's packet itself, relabelled.
         data[0] = static_cast<uint8_t>(MsgKind::StreamData);
-        size_t sent = transport_.Send(Draining(recipients_, size), kChannelStream, data, size);
-        stats.out += sent * owned;
-        return;
+    } else {
+        // Items of views the sender does not own are dropped; the rest go on.
+        ServerMessage out;
+        out.kind = MsgKind::StreamData;
+        for (auto& item : m.streams)
+            if (owns(item)) out.streams.push_back(std::move(item));
+        writer_.Clear();
+        if (!EncodeServerMessage(out, writer_)) return;
+        bytes = writer_.data().data();
+        n = writer_.size();
     }
-    // Items of views the sender does not own are dropped; the rest go on.
-    ServerMessage out;
-    out.kind = MsgKind::StreamData;
-    for (auto& item : m.streams) {
-        auto it = room.views.find(item.view_id);
-        if (it != room.views.end() && it->second == s.actor) out.streams.push_back(std::move(item));
-    }
-    writer_.Clear();
-    if (!EncodeServerMessage(out, writer_)) return;
-    size_t sent = transport_.Send(Draining(recipients_, writer_.size()), kChannelStream,
-                                  writer_.data().data(), writer_.size());
-    stats.out += sent * owned;
+    // Each receiver is sent one message per item.
+    stats.out += owned * transport_.Send(Draining(to, n), kChannelStream, bytes, n);
 }
 
 }  // namespace nexo

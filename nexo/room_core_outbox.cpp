@@ -64,12 +64,16 @@ void RoomCore::SendEncoded(Session& s, const std::vector<uint8_t>& bytes) {
     SendBytes(to, kChannelReliable, bytes.data(), bytes.size());
 }
 
-void RoomCore::BroadcastBytes(RoomState& room, const uint8_t* data, size_t size, const Session* except,
-                              uint8_t channel) {
+std::span<Session* const> RoomCore::Audience(RoomState& room, const Session* except) {
     recipients_.clear();
     for (auto& m : room.members)
         if (m.session != except && !m.session->closing) recipients_.push_back(m.session);
-    SendBytes(recipients_, channel, data, size);
+    return recipients_;
+}
+
+void RoomCore::BroadcastBytes(RoomState& room, const uint8_t* data, size_t size,
+                              const Session* except) {
+    SendBytes(Audience(room, except), kChannelReliable, data, size);
 }
 
 void RoomCore::Broadcast(RoomState& room, const ServerMessage& m, const Session* except) {
