@@ -6,6 +6,19 @@
 
 namespace nexo {
 
+namespace {
+
+// Whether every expected key holds its value in the table; a null expected value means the key
+// is absent.
+bool HoldsExpected(const Table& table, const Table& expected) {
+    return std::ranges::all_of(expected, [&](const auto& kv) {
+        const Value* have = Find(table, kv.first);
+        return kv.second.IsNull() ? have == nullptr : have && *have == kv.second;
+    });
+}
+
+}  // namespace
+
 size_t TableEncodedSize(const Table& t) {
     size_t s = 1 + 5;
     for (const auto& [k, v] : t) s += 5 + k.size() + v.EncodedSize();
@@ -102,15 +115,7 @@ void RoomCore::OnJoinRandom(Session& s, const ClientMessage& m) {
     for (auto& r : rooms_) {
         if (!(r->flags & kFlagVisible) || CanJoin(*r) != ErrorCode::Ok) continue;
         if (m.max_players && r->max_players != m.max_players) continue;
-        bool match = true;
-        for (const auto& [k, v] : m.props) {
-            const Value* have = Find(r->props, k);
-            if (v.IsNull() ? have != nullptr : !(have && *have == v)) {
-                match = false;
-                break;
-            }
-        }
-        if (match) return JoinMember(*r, s, false);
+        if (HoldsExpected(r->props, m.props)) return JoinMember(*r, s, false);
     }
     Fail(s, m.kind, ErrorCode::NoMatchFound);
 }
@@ -257,13 +262,8 @@ void RoomCore::OnSetProperties(Session& s, ClientMessage& m) {
         RejectProps(s, m, ErrorCode::InvalidArgument, nullptr);
         return Strike(s, m.kind, ErrorCode::InvalidArgument);
     }
-    if (m.has_expected) {
-        for (const auto& [k, v] : m.expected) {
-            const Value* have = Find(*table, k);
-            if (v.IsNull() ? have != nullptr : !(have && *have == v))
-                return RejectProps(s, m, ErrorCode::CompareFailed, table);
-        }
-    }
+    if (m.has_expected && !HoldsExpected(*table, m.expected))
+        return RejectProps(s, m, ErrorCode::CompareFailed, table);
     Table next = *table;
     ApplyChanges(next, m.props);
     if (!TableFits(next) ||
