@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "tools/humangen/gltf_model.h"
 #include "tools/weapongen/weapon_catalogue.h"
 #include "tools/weapongen/weapon_gltf.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
         for (const WeaponModel& weapon : buildWeaponModels())
-            writeWeaponGltf(buildWeaponGltf(weapon), (dir / (weapon.file + ".gltf")).string());
+            sortie::humangen::writeGltf(buildWeaponGltf(weapon), (dir / (weapon.file + ".gltf")).string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "weapongen: %s\n", e.what());
         return 1;

@@ -105,10 +105,4 @@ tinygltf::Model buildWeaponGltf(const WeaponModel& weapon) {
     return model;
 }
 
-void writeWeaponGltf(const tinygltf::Model& model, const std::string& path) {
-    tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToFile(&model, path, false, false, true, false))
-        throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace sortie::weapongen

@@ -45,9 +45,6 @@ struct WeaponModel {
     std::string file;  // file stem under models/weapons/, e.g. "assault_rifle"
     std::vector<MeshPart> parts;
     std::vector<Marker> markers;
-
-    const MeshPart* part(const std::string& partName) const;
-    const Marker* marker(const std::string& markerName) const;
 };
 
 }  // namespace sortie::weapongen
