@@ -13,7 +13,9 @@ inline constexpr float kPi = 3.14159265358979f;
 // A two-pole resonant band-pass (state-variable filter), enough for shaping noise.
 struct BandPass {
     float low = 0, band = 0, f = 0, q = 0;
-    BandPass(float hz, float damping) : f(2.0f * std::sin(kPi * hz / kSampleRate)), q(damping) {}
+    BandPass(float hz, float damping) : q(damping) { Tune(hz); }
+    // Moves the centre frequency, keeping the filter's state (for sweeps).
+    void Tune(float hz) { f = 2.0f * std::sin(kPi * hz / kSampleRate); }
     float operator()(float in) {
         low += f * band;
         float high = in - low - q * band;

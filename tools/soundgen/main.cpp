@@ -3,11 +3,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/soundgen/rotor.h"
 #include "tools/soundgen/synth.h"
 #include "tools/soundgen/weapon_sounds.h"
 #include "tools/soundgen/wav_writer.h"
+
+namespace {
+
+bool Write(const std::filesystem::path& file, const std::vector<float>& samples) {
+    if (sortie::soundgen::WriteWav(file.string(), samples, sortie::soundgen::kSampleRate)) return true;
+    std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sortie::soundgen;
@@ -21,29 +32,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     for (const auto& s : Surfaces()) {
         for (int take = 0; take < kTakes; ++take) {
-            std::string file =
-                (dir / (std::string(s.name) + "_" + std::to_string(take) + ".wav")).string();
-            if (!WriteWav(file, Footstep(s.surface, take), kSampleRate)) {
-                std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
-                return 1;
-            }
+            const std::string name = std::string(s.name) + "_" + std::to_string(take) + ".wav";
+            if (!Write(dir / name, Footstep(s.surface, take))) return 1;
         }
     }
     const std::filesystem::path vehicles = std::filesystem::path(argv[1]) / "vehicles";
     std::filesystem::create_directories(vehicles, ec);
-    const std::string rotor = (vehicles / "rotor_loop.wav").string();
-    if (!WriteWav(rotor, RotorLoop(), kSampleRate)) {
-        std::fprintf(stderr, "soundgen: cannot write %s\n", rotor.c_str());
-        return 1;
-    }
+    if (!Write(vehicles / "rotor_loop.wav", RotorLoop())) return 1;
     const std::filesystem::path weapons = std::filesystem::path(argv[1]) / "weapons";
     std::filesystem::create_directories(weapons, ec);
-    for (const WeaponSound& sound : WeaponSounds()) {
-        const std::string file = (weapons / (sound.name + ".wav")).string();
-        if (!WriteWav(file, sound.samples, kSampleRate)) {
-            std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
-            return 1;
-        }
-    }
+    for (const WeaponSound& sound : WeaponSounds())
+        if (!Write(weapons / (sound.name + ".wav"), sound.samples)) return 1;
     return 0;
 }

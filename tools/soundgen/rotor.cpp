@@ -1,6 +1,5 @@
 #include "tools/soundgen/rotor.h"
 
-#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -26,18 +25,15 @@ std::vector<float> RotorLoop() {
             if (pass == 1) slap[i] = lp1 - lp2;
         }
     std::vector<float> out(n);
-    float peak = 0;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         const float phase = std::fmod(t * kBladeBeat, 1.0f);
         const float beat = std::exp(-phase * 9.0f);  // a thump at each blade pass
-        const float v = 1.6f * beat * slap[i] + 0.35f * beat * std::sin(2 * kPi * kRumble * 2 * t) +
-                        0.25f * std::sin(2 * kPi * kRumble * t) +
-                        0.05f * std::sin(2 * kPi * kWhine * t) * (0.8f + 0.2f * std::sin(2 * kPi * t));
-        out[i] = v;
-        peak = std::max(peak, std::abs(v));
+        out[i] = 1.6f * beat * slap[i] + 0.35f * beat * std::sin(2 * kPi * kRumble * 2 * t) +
+                 0.25f * std::sin(2 * kPi * kRumble * t) +
+                 0.05f * std::sin(2 * kPi * kWhine * t) * (0.8f + 0.2f * std::sin(2 * kPi * t));
     }
-    for (float& v : out) v *= 0.7f / std::max(peak, 1e-6f);
+    Normalise(out, 0.7f);
     return out;
 }
 

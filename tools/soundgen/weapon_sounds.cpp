@@ -91,15 +91,12 @@ std::vector<float> Clicks(const std::vector<std::pair<float, float>>& hits, floa
 std::vector<float> Whoosh(float fromHz, float toHz, float seconds, float attack, uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> noise(-1, 1);
+    BandPass sweep(fromHz, 0.9f);
     std::vector<float> s(Samples(seconds));
-    float low = 0, band = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = At(i), u = t / seconds;
-        const float f = 2 * std::sin(kPi * (fromHz + (toHz - fromHz) * u) / kSampleRate);
-        low += f * band;
-        const float high = noise(rng) - low - 0.9f * band;
-        band += f * high;
-        s[i] = band * (t < attack ? t / attack : std::exp(-(t - attack) / (0.3f * seconds)));
+        sweep.Tune(fromHz + (toHz - fromHz) * u);
+        s[i] = sweep(noise(rng)) * (t < attack ? t / attack : std::exp(-(t - attack) / (0.3f * seconds)));
     }
     return Finish(std::move(s));
 }
