@@ -48,11 +48,6 @@ void PrintTo(const ClipExpectation& expected, std::ostream* out) {
     *out << expected.name;
 }
 
-const LoadedGltf& humanoid() {
-    static const LoadedGltf file(builtModelPath("humanoid.gltf"));
-    return file;
-}
-
 class Clip : public ::testing::TestWithParam<ClipExpectation> {
 protected:
     void SetUp() override {

@@ -32,11 +32,6 @@ struct Figures {
     float thigh = 0;                  // degrees the thigh swings up from hanging
 };
 
-const LoadedGltf& humanoid() {
-    static const LoadedGltf file(builtModelPath("humanoid.gltf"));
-    return file;
-}
-
 std::vector<std::string> locomotionClips() {
     std::vector<std::string> names;
     for (const char* s : {"F", "FL", "L", "BL", "B", "BR", "R", "FR"}) {

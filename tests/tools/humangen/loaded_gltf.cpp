@@ -17,6 +17,11 @@ std::string builtModelPath(const std::string& file) {
     return std::string(dir && *dir ? dir : HUMANGEN_BUILD_CONTENT) + "/models/" + file;
 }
 
+const LoadedGltf& humanoid() {
+    static const LoadedGltf file(builtModelPath("humanoid.gltf"));
+    return file;
+}
+
 glm::vec3 fromGltfPosition(glm::vec3 v) {
     return {-v.x, v.y, v.z};
 }

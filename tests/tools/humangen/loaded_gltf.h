@@ -51,6 +51,9 @@ private:
     std::vector<int> parents_;
 };
 
+// The friendly humanoid as the build wrote it, loaded once for all the tests of a run.
+const LoadedGltf& humanoid();
+
 // A Hermite curve from the extras: [[time, value, inTangent, outTangent], ...].
 float evaluateCurve(const nlohmann::json& keys, double time);
 

@@ -11,11 +11,6 @@
 namespace sortie::humangen::test {
 namespace {
 
-const LoadedGltf& humanoid() {
-    static const LoadedGltf file(builtModelPath("humanoid.gltf"));
-    return file;
-}
-
 struct WeaponClipCase {
     std::string name;
     bool loop;
