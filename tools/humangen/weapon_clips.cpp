@@ -123,12 +123,11 @@ Clip magazineReload(std::string name, Hold hold, double duration, bool renewsMag
 
 // A one-handed reload: the left hand meets the grip's foot.
 Clip pistolReload(std::string name) {
-    HoldPose h = holdPose(Hold::Pistol, HoldStance::Normal);
-    const HoldPose rifle = holdPose(Hold::Rifle, HoldStance::Normal);
-    h.left = rifle.left;  // the support palm, moved under the pistol below
+    const HoldPose oneHand = holdPose(Hold::Pistol, HoldStance::Normal);
+    HoldPose h = oneHand;
+    h.left = holdPose(Hold::Rifle, HoldStance::Normal).left;  // the support palm, moved under the pistol below
     const vec3 toGrip = h.right.grip - h.left->grip + vec3(-0.02f, -0.08f, 0);
     const vec3 pouch{-0.3f, -0.3f, -0.4f};
-    HoldPose oneHand = holdPose(Hold::Pistol, HoldStance::Normal);
     return keyedClip(std::move(name), 1.5, false,
                      {{0, solveHeld(oneHand)},
                       {0.25, solveHeld(h, {0, 0.05f, -0.05f}, toGrip + vec3(0, 0.05f, -0.05f))},
