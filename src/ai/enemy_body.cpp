@@ -14,21 +14,6 @@ namespace sortie {
 
 namespace {
 
-float MultiplierOf(const EnemyController& e, BodyPartCollider::BodyPart part) {
-    using P = BodyPartCollider::BodyPart;
-    switch (part) {
-        case P::Head:
-            return e.headMultiplier;
-        case P::Hands:
-            return e.handsMultiplier;
-        case P::Legs:
-            return e.legsMultiplier;
-        case P::Body:
-            return e.bodyMultiplier;
-    }
-    return 1;
-}
-
 bool IsGrass(const Collider& c) {
     const Surface* s = c.gameObject().GetComponent<Surface>();
     return s && s->Grass;

@@ -34,25 +34,6 @@ void BodyPartCollider::Contact(Collider& other, bool begins) {
     attacking = &other.transform().root().gameObject();
 }
 
-namespace {
-
-float MultiplierOf(const Controller& c, BodyPartCollider::BodyPart part) {
-    using P = BodyPartCollider::BodyPart;
-    switch (part) {
-        case P::Head:
-            return c.headMultiplier;
-        case P::Hands:
-            return c.handsMultiplier;
-        case P::Legs:
-            return c.legsMultiplier;
-        case P::Body:
-            return c.bodyMultiplier;
-    }
-    return 1;
-}
-
-}  // namespace
-
 std::vector<BodyPartCollider*> ManageBodyColliders(const std::vector<Ref<Transform>>& bones,
                                                    Controller& owner) {
     if (bones.size() != kDamageBones)

@@ -67,6 +67,24 @@ private:
 inline constexpr int kDamageBones = 11;
 BodyPartCollider::BodyPart BodyPartOfBone(int index);
 
+// The bullet damage factor of `part` for an owner (a character or an AI enemy) that carries
+// headMultiplier, handsMultiplier, legsMultiplier and bodyMultiplier.
+template <class Owner>
+float MultiplierOf(const Owner& owner, BodyPartCollider::BodyPart part) {
+    using P = BodyPartCollider::BodyPart;
+    switch (part) {
+        case P::Head:
+            return owner.headMultiplier;
+        case P::Hands:
+            return owner.handsMultiplier;
+        case P::Legs:
+            return owner.legsMultiplier;
+        case P::Body:
+            return owner.bodyMultiplier;
+    }
+    return 1;
+}
+
 // Gives a character's damage bones their colliders' records: each present bone gets a
 // BodyPartCollider owned by `owner` with the part and multiplier of its slot, and its rigid
 // body turns kinematic; bone 0's record is the sensor. A list that is not 11 long is reported
