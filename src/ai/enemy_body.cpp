@@ -59,7 +59,9 @@ void EnemyEar::OnTriggerStay(Collider& other) {
     EnemyController* enemy = Enemy.get();
     if (!enemy) return;
     if (other.gameObject().CompareTag("Smoke")) enemy->InSmoke = true;
-    if (other.gameObject().CompareTag("Melee Collider") || other.gameObject().CompareTag("Fire")) return;
+    if (other.gameObject().CompareTag(BodyPartCollider::kMeleeTag) ||
+        other.gameObject().CompareTag(BodyPartCollider::kFireTag))
+        return;
     enemy->OnEarStay(other.transform().root().gameObject(), world().time().delta());
 }
 
