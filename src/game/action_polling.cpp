@@ -13,6 +13,20 @@ void WarnOutOfRange(const char* list, size_t slot, int value) {
                  "; the binding is ignored.");
 }
 
+// One list of keyboard bindings into `keys` (already neutral): None binds no key, and any
+// other value outside the enumeration is reported under `list` and binds none either.
+void ConvertKeyboardCodes(const char* list,
+                          const std::array<Helper::KeyBoardCodes, kKeyboardSlots>& codes,
+                          std::array<KeyCode, kKeyboardSlots>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int v = static_cast<int>(codes[i]);
+        if (v != static_cast<int>(Helper::KeyBoardCodes::None) &&
+            (v < 0 || v >= kKeyBoardCodesCount))
+            WarnOutOfRange(list, i, v);
+        Helper::ConvertKeyCodes(keys[i], codes[i]);
+    }
+}
+
 bool StatusOn(const ProjectSettings& s, ActionSlots action) {
     if (action.status < 0) return true;
     return action.status < kKeyboardSlots && s.ButtonsActivityStatuses[size_t(action.status)];
@@ -48,13 +62,7 @@ void ConvertBindings(const ProjectSettings& s, std::array<KeyCode, kKeyboardSlot
     gamepadCodes.fill(KeyCode::None);
     gamepadAxes.fill({});
     gamepadButtonsAxes.fill({});
-    for (size_t i = 0; i < keyboardCodes.size(); ++i) {
-        const int v = static_cast<int>(s.KeyBoardCodes[i]);
-        if (v != static_cast<int>(Helper::KeyBoardCodes::None) &&
-            (v < 0 || v >= kKeyBoardCodesCount))
-            WarnOutOfRange("KeyBoardCodes", i, v);
-        Helper::ConvertKeyCodes(keyboardCodes[i], s.KeyBoardCodes[i]);
-    }
+    ConvertKeyboardCodes("KeyBoardCodes", s.KeyBoardCodes, keyboardCodes);
     for (size_t i = 0; i < gamepadCodes.size(); ++i) {
         const int v = static_cast<int>(s.GamepadCodes[i]);
         if (v < 0 || v >= kGamepadCodesCount) WarnOutOfRange("GamepadCodes", i, v);
@@ -71,12 +79,7 @@ void ConvertBindings(const ProjectSettings& s, std::array<KeyCode, kKeyboardSlot
 void ConvertSecondKeys(const ProjectSettings& s,
                        std::array<KeyCode, kKeyboardSlots>& secondKeyboardCodes) {
     secondKeyboardCodes.fill(KeyCode::None);
-    for (size_t i = 0; i < secondKeyboardCodes.size(); ++i) {
-        const int v = static_cast<int>(s.SecondKeyBoardCodes[i]);
-        if (v == static_cast<int>(Helper::KeyBoardCodes::None)) continue;
-        if (v < 0 || v >= kKeyBoardCodesCount) WarnOutOfRange("SecondKeyBoardCodes", i, v);
-        Helper::ConvertKeyCodes(secondKeyboardCodes[i], s.SecondKeyBoardCodes[i]);
-    }
+    ConvertKeyboardCodes("SecondKeyBoardCodes", s.SecondKeyBoardCodes, secondKeyboardCodes);
 }
 
 SlotKeys ReadSlotKeys(const BindingView& b, int slot) {
