@@ -3,8 +3,7 @@
 namespace sortie {
 
 void Checkpoint::OnTriggerEnter(Collider&) {
-    if (CheckpointActivated.listenerCount() > 0 || !CheckpointActivated.persistentCalls.empty())
-        CheckpointActivated.Invoke();
+    CheckpointActivated.Invoke();
 }
 
 }  // namespace sortie

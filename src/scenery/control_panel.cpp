@@ -12,8 +12,7 @@ void ControlPanel::FixedUpdate() {
     held_.clear();
     for (int i = 0; i < kControlKeys; ++i)
         if (Input::GetKey(keyCodes[i])) held_.push_back(static_cast<PressedKeyCode>(i));
-    if (KeyPressed.listenerCount() > 0 || !KeyPressed.persistentCalls.empty())
-        KeyPressed.Invoke(held_);
+    KeyPressed.Invoke(held_);  // with no subscriber this does nothing
 
     AudioSource* music = MusicSound.get();
     if (music && Input::GetKey(musicOffOn_) && music->volume != 1.0f) {

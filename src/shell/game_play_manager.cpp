@@ -119,7 +119,7 @@ Routine GamePlayManager::CallGameOver() {
 }
 
 void GamePlayManager::AddToTotalEarning() {
-    PlayerPrefs::SetInt(kTotalEarning, ReadClamped(kTotalEarning, 0, 1 << 30) + 1);
+    PlayerPrefs::SetInt(kTotalEarning, CoinBalance() + 1);
     const int earning = PlayerPrefs::GetInt(kEarning) + 1;
     PlayerPrefs::SetInt(kEarning, earning);
     if (_CoinText) {

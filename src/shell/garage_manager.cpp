@@ -64,7 +64,7 @@ void Garage_Manager::Start() {
 
 void Garage_Manager::ShowBalance(bool blink) {
     if (!_TotalEarning) return;
-    _TotalEarning->SetText(std::to_string(ReadClamped(kTotalEarning, 0, 1 << 30)));
+    _TotalEarning->SetText(std::to_string(CoinBalance()));
     if (auto* animation = blink ? _TotalEarning->gameObject().GetComponent<ui::Animation>() : nullptr)
         animation->Play("Blinko");
 }
@@ -95,7 +95,7 @@ void Garage_Manager::P() {
 void Garage_Manager::_Buy_Auto() {
     GameObject* item = Item(index);
     if (!item || Owned(index)) return;  // an owned item is never paid for twice
-    const int balance = ReadClamped(kTotalEarning, 0, 1 << 30);
+    const int balance = CoinBalance();
     const int price = Price(index);
     if (balance < price) return;
     PlayerPrefs::SetInt(kTotalEarning, balance - price);
@@ -108,7 +108,7 @@ void Garage_Manager::_Buy_Auto() {
 }
 
 void Garage_Manager::WatchThis() {
-    PlayerPrefs::SetInt(kTotalEarning, ReadClamped(kTotalEarning, 0, 1 << 30) + kReward);
+    PlayerPrefs::SetInt(kTotalEarning, CoinBalance() + kReward);
     ShowBalance(true);
 }
 

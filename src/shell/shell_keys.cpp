@@ -19,4 +19,8 @@ int ReadClamped(const std::string& key, int lo, int hi) {
     return clamped;
 }
 
+int CoinBalance() {
+    return ReadClamped(kTotalEarning, 0, kMaxCoins);
+}
+
 }  // namespace sortie::shell

@@ -19,6 +19,10 @@ inline constexpr const char* kStartedFirstTime = "StartedFirstTime";
 inline constexpr const char* kShownItem = "Auto";
 
 inline constexpr int kEpisodes = 9;  // episodes 1..9
+inline constexpr int kMaxCoins = 1 << 30;  // "TotalEarning" stays in 0..kMaxCoins
+
+// The coin balance, clamped to 0..kMaxCoins.
+int CoinBalance();
 
 // Scenes the shell loads by name.
 inline constexpr const char* kMenuScene = "Menu";
