@@ -6,34 +6,28 @@
 #include "engine/anim/animator.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
+#include "src/inventory/character_animator.h"
 
 namespace sortie::weapons {
 
-inline Animator* AnimatorOf(const Controller* c) { return c ? c->anim.get() : nullptr; }
-
-inline bool AnimBool(const Controller* c, std::string_view name) {
-    const Animator* a = AnimatorOf(c);
-    return a && a->HasParameter(name) && a->GetBool(name);
-}
+using inventory::AnimBool;
+using inventory::CharacterAnimator;
+using inventory::SetAnimBool;
 
 inline float AnimFloat(const Controller* c, std::string_view name) {
-    const Animator* a = AnimatorOf(c);
+    const Animator* a = CharacterAnimator(c);
     return a && a->HasParameter(name) ? a->GetFloat(name) : 0.0f;
-}
-
-inline void SetAnimBool(const Controller* c, std::string_view name, bool value) {
-    if (Animator* a = AnimatorOf(c)) a->SetBool(name, value);
 }
 
 // Layer `layer` of the character's animator is in state `state` (false without that layer).
 inline bool LayerIn(const Controller* c, int layer, std::string_view state) {
-    const Animator* a = AnimatorOf(c);
+    const Animator* a = CharacterAnimator(c);
     return a && layer < a->layerCount() && a->GetCurrentAnimatorStateInfo(layer).IsName(state);
 }
 
 // Cross-fades `layer` to `state` in 0 s when the layer has it.
 inline void SnapLayerTo(const Controller* c, int layer, std::string_view state) {
-    Animator* a = AnimatorOf(c);
+    Animator* a = CharacterAnimator(c);
     if (a && layer < a->layerCount() && a->HasState(layer, state)) a->CrossFade(state, 0, layer);
 }
 
