@@ -15,12 +15,11 @@ using CameraType = CharacterHelper::CameraType;
 
 constexpr float kSteepBodyAngle = 60;  // degrees of "CameraAngle" from which shots leave the muzzle
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float Spread(Random& r, float scatter) { return r.Range(-scatter, scatter); }
 
 bool Cast(const Vec3& origin, const Vec3& direction, RaycastHit& hit) {
-    if (!Finite(origin) || !Finite(direction) || glm::length(direction) < mathx::kEpsilon)
+    if (!mathx::IsFinite(origin) || !mathx::IsFinite(direction) ||
+        glm::length(direction) < mathx::kEpsilon)
         return false;
     return Physics::Raycast(origin, glm::normalize(direction), hit, kAimRayLength,
                             Helper::layerMask());
@@ -68,7 +67,7 @@ bool UpdateAttackDirection(WeaponController& w, RaycastHit& hit) {
         std::abs(weapons::AnimFloat(c, "CameraAngle")) >= kSteepBodyAngle) {
         hit.point = spawn->position() + spawn->forward() * kMissDistance +
                     Vec3(Spread(r, s), Spread(r, s), 0);
-        return Finite(hit.point);
+        return mathx::IsFinite(hit.point);
     }
 
     const GameObject* cameraObject = c->thisCamera.get();
@@ -78,17 +77,17 @@ bool UpdateAttackDirection(WeaponController& w, RaycastHit& hit) {
     if (c->TypeOfCamera != CameraType::TopDown) {
         const Vec3 direction =
             camera.TransformDirection(vec3::forward + Vec3(Spread(r, s), Spread(r, s), 0));
-        if (!Finite(direction)) return false;
+        if (!mathx::IsFinite(direction)) return false;
         w.Direction = direction;
         if (Cast(camera.position(), w.Direction, hit)) return true;
         hit = RaycastHit{};
         hit.point = spawn->position() + camera.forward() * kMissDistance +
                     Vec3(Spread(r, s), Spread(r, s), 0);
-        return Finite(hit.point);
+        return mathx::IsFinite(hit.point);
     }
 
     const Vec3 direction = TopDownDirection(w, *c, camera, *spawn, r, s);
-    if (!Finite(direction)) return false;
+    if (!mathx::IsFinite(direction)) return false;
     w.Direction = direction;
     return Cast(spawn->position(), w.Direction, hit);
 }

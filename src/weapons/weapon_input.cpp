@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "src/game/action_polling.h"
 #include "src/game/helper.h"
+#include "src/weapons/aim_ray.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -15,8 +16,6 @@ namespace {
 using WeaponsHelper::TypeOfAttack;
 using CameraType = CharacterHelper::CameraType;
 namespace Actions = game::Actions;
-
-constexpr float kAimRayLength = 10000;  // metres
 
 // One action's keyboard part or gamepad part on its own.
 game::ActionSlots KeyboardOnly(game::ActionSlots a) { return {a.keyboard, -1, a.status}; }
@@ -33,7 +32,8 @@ bool EnemyInSight(const Controller& c, const WeaponsHelper::Attack& a) {
     if (!camera) return false;
     const Transform& t = camera->transform();
     RaycastHit hit;
-    if (!Physics::Raycast(t.position(), t.forward(), hit, kAimRayLength, Helper::layerMask()))
+    if (!Physics::Raycast(t.position(), t.forward(), hit, WeaponsHelper::kAimRayLength,
+                          Helper::layerMask()))
         return false;
     if (!hit.collider || hit.distance > a.attackDistance) return false;
     const GameObject& root = hit.collider->gameObject().transform().root().gameObject();
