@@ -13,23 +13,6 @@ constexpr float kArrivedMetres = 0.005f;
 constexpr float kArrivedDegrees = 1.0f;
 constexpr float kPositionSpeed = 8;  // per second, fraction of the remaining distance
 
-struct Pose {
-    Vec3 rightPosition, rightRotation, leftPosition, leftRotation;
-};
-
-// The pose the weapon's state asks for now.
-Pose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
-    if (w.CanUseAimIK && w.isAimEnabled)
-        return {p.RightAimPosition, p.RightAimRotation, p.LeftAimPosition, p.LeftAimRotation};
-    if (w.CanUseWallIK && w.DetectObject)
-        return {p.RightHandWallPosition, p.RightHandWallRotation, p.LeftHandWallPosition,
-                p.LeftHandWallRotation};
-    if (w.CanUseCrouchIK && w.ActiveCrouchHands)
-        return {p.RightCrouchHandPosition, p.RightCrouchHandRotation, p.LeftCrouchHandPosition,
-                p.LeftCrouchHandRotation};
-    return {p.RightHandPosition, p.RightHandRotation, p.LeftHandPosition, p.LeftHandRotation};
-}
-
 // Moves `t` (a child of `top`) toward the local pose; true when it has arrived.
 bool MoveToward(Transform* t, Transform& top, const Vec3& position, const Vec3& euler,
                 float positionFactor, float rotationFactor) {
@@ -49,7 +32,7 @@ bool Step(WeaponController& w, float dt, float rotationSpeed) {
     const WeaponsHelper::WeaponInfo* preset = w.CurrentPreset();
     Transform* top = w.BodyObjects.TopBody.get();
     if (!preset || !top) return true;
-    const Pose pose = TargetPose(w, *preset);
+    const HandsPose pose = TargetPose(w, *preset);
     const float pf = mathx::Clamp01(dt * kPositionSpeed * w.setAimSpeed);
     const float rf = mathx::Clamp01(dt * rotationSpeed);
     bool arrived = MoveToward(w.IkObjects.RightObject.get(), *top, pose.rightPosition,

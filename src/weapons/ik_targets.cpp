@@ -34,6 +34,18 @@ void PlaceIKObject(Transform* target, const Vec3& position, const Vec3& rotation
 
 }  // namespace
 
+HandsPose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
+    if (w.CanUseAimIK && w.isAimEnabled)
+        return {p.RightAimPosition, p.RightAimRotation, p.LeftAimPosition, p.LeftAimRotation};
+    if (w.CanUseWallIK && w.DetectObject)
+        return {p.RightHandWallPosition, p.RightHandWallRotation, p.LeftHandWallPosition,
+                p.LeftHandWallRotation};
+    if (w.CanUseCrouchIK && w.ActiveCrouchHands)
+        return {p.RightCrouchHandPosition, p.RightCrouchHandRotation, p.LeftCrouchHandPosition,
+                p.LeftCrouchHandRotation};
+    return {p.RightHandPosition, p.RightHandRotation, p.LeftHandPosition, p.LeftHandRotation};
+}
+
 void CheckIK(WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
     w.CanUseElbowIK = p.HasElbows();
     w.CanUseIK = p.HasNormal();
@@ -65,24 +77,9 @@ void PlaceAllIKObjects(WeaponController& w, const WeaponsHelper::WeaponInfo& p, 
     Transform* right = w.IkObjects.RightObject.get();
     Transform* left = w.IkObjects.LeftObject.get();
 
-    if (w.CanUseAimIK && w.isAimEnabled) {
-        PlaceIKObject(right, p.RightAimPosition, p.RightAimRotation, *top, rightHand, dirObj, true);
-        PlaceIKObject(left, p.LeftAimPosition, p.LeftAimRotation, *top, leftHand, dirObj, false);
-    } else if (w.CanUseWallIK && w.DetectObject) {
-        PlaceIKObject(right, p.RightHandWallPosition, p.RightHandWallRotation, *top, rightHand,
-                      dirObj, true);
-        PlaceIKObject(left, p.LeftHandWallPosition, p.LeftHandWallRotation, *top, leftHand,
-                      dirObj, false);
-    } else if (w.CanUseCrouchIK && w.ActiveCrouchHands) {
-        PlaceIKObject(right, p.RightCrouchHandPosition, p.RightCrouchHandRotation, *top,
-                      rightHand, dirObj, true);
-        PlaceIKObject(left, p.LeftCrouchHandPosition, p.LeftCrouchHandRotation, *top, leftHand,
-                      dirObj, false);
-    } else {
-        PlaceIKObject(right, p.RightHandPosition, p.RightHandRotation, *top, rightHand, dirObj,
-                      true);
-        PlaceIKObject(left, p.LeftHandPosition, p.LeftHandRotation, *top, leftHand, dirObj, false);
-    }
+    const HandsPose pose = TargetPose(w, p);
+    PlaceIKObject(right, pose.rightPosition, pose.rightRotation, *top, rightHand, dirObj, true);
+    PlaceIKObject(left, pose.leftPosition, pose.leftRotation, *top, leftHand, dirObj, false);
     for (auto [elbow, position] : {std::pair{w.IkObjects.RightElbowObject.get(), p.RightElbowPosition},
                                    std::pair{w.IkObjects.LeftElbowObject.get(), p.LeftElbowPosition}}) {
         if (!elbow) continue;

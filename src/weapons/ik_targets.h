@@ -18,11 +18,18 @@ void CheckIK(WeaponController& w, const WeaponsHelper::WeaponInfo& preset);
 // "Character" at zero local pose under the weapon; only those missing are made.
 void CreateObjects(WeaponController& w);
 
-// The live targets take the aim, wall, crouch or normal preset (first that applies: aim IK
-// while aiming, wall IK with a wall in front, crouch IK with ActiveCrouchHands), the
-// elbow hints theirs; all parented to the character's TopBody. A target whose preset
-// vectors are both zero sits on its hand bone looking along `dirObj`. Nothing without a
-// TopBody. `placeAll` concerns the adjustment scene's display targets only.
+// The local pose of the two live hand targets for the weapon's state now: the aim, wall,
+// crouch or normal vectors of `preset` (first that applies: aim IK while aiming, wall IK with
+// a wall in front, crouch IK with ActiveCrouchHands). Rotations are Euler degrees.
+struct HandsPose {
+    Vec3 rightPosition, rightRotation, leftPosition, leftRotation;
+};
+HandsPose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& preset);
+
+// The live targets take the pose TargetPose picks, the elbow hints theirs; all parented to the
+// character's TopBody. A target whose preset vectors are both zero sits on its hand bone looking
+// along `dirObj`. Nothing without a TopBody. `placeAll` concerns the adjustment scene's display
+// targets only.
 void PlaceAllIKObjects(WeaponController& w, const WeaponsHelper::WeaponInfo& preset,
                        bool placeAll, Transform* dirObj);
 
