@@ -31,13 +31,8 @@ struct Faults {
     }
 };
 
+// A ranged attack leaves from the muzzle and reloads from its reserve.
 bool IsRanged(TypeOfAttack t) {
-    return t == TypeOfAttack::Bullets || t == TypeOfAttack::Minigun ||
-           t == TypeOfAttack::Rockets || t == TypeOfAttack::GrenadeLauncher ||
-           t == TypeOfAttack::Flame;
-}
-
-bool Reloads(TypeOfAttack t) {
     return t == TypeOfAttack::Bullets || t == TypeOfAttack::Minigun ||
            t == TypeOfAttack::Rockets || t == TypeOfAttack::GrenadeLauncher ||
            t == TypeOfAttack::Flame;
@@ -85,7 +80,7 @@ void CheckAttack(const Attack& a, size_t i, Faults& f) {
     f.Finite(at + ".attackDistance", a.attackDistance);
     if (IsRanged(a.AttackType) && !a.AttackSpawnPoint)
         f.Add(at + ".AttackSpawnPoint", "is missing: the muzzle every shot starts from");
-    if (Reloads(a.AttackType) && !a.WeaponReload)
+    if (IsRanged(a.AttackType) && !a.WeaponReload)
         f.Add(at + ".WeaponReload", "is missing: the reload clip times the reload");
     if (a.AttackType == TypeOfAttack::Minigun && !a.Barrel)
         f.Add(at + ".Barrel", "is missing: the part a minigun spins");
