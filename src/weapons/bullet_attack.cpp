@@ -142,9 +142,8 @@ void WeaponController::BulletAttack() {
             blood = victim->BloodHoles;
         }
         if (inventory && inventory->BloodProjector) {
-            const Vec3 back = glm::length(Direction) > 0 ? glm::normalize(Direction) : Vec3(0);
-            const Quat facing = glm::length(Direction) > 0 ? mathx::LookRotation(Direction)
-                                                           : QuatIdentity();
+            const Vec3 back = mathx::Normalized(Direction);
+            const Quat facing = mathx::LookRotation(Direction);
             WeaponsHelper::CreateBlood(*inventory->BloodProjector, Hit.point - back * kBloodBackOff,
                                        facing, Hit.transform, blood);
             for (const RaycastHit& p : pellets)
