@@ -8,12 +8,6 @@
 #include "src/inventory/inventory_manager.h"
 
 namespace sortie {
-namespace {
-
-// Layers 1 and 2 hold the first- and third-person hands; both take the "Take Weapon" state.
-constexpr int kFirstPersonHandsLayer = 1;
-
-}  // namespace
 
 void InventoryManager::HandsOnly(bool sendToNetwork) {
     sortie::Controller* c = Controller.get();

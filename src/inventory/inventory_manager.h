@@ -107,7 +107,8 @@ public:
     // The type name the weapons register their controller under: an authored template is a
     // weapon only when its root carries a component of this type.
     static constexpr const char* kWeaponControllerType = "WeaponController";
-    // Layer 2 of the character's animator: the third-person hands.
+    // Layers 1 and 2 of the character's animator: the first- and third-person hands.
+    static constexpr int kFirstPersonHandsLayer = 1;
     static constexpr int kThirdPersonHandsLayer = 2;
 
     // --- lifecycle (see the note at the top: defined here, the work is in the .cpp files) ---

@@ -13,7 +13,6 @@ namespace sortie {
 namespace {
 
 using WeaponsHelper::TypeOfAttack;
-constexpr int kFirstPersonHandsLayer = 1;
 
 float SpeedDivider(WeaponsHelper::WeaponWeight weight) {
     switch (weight) {
