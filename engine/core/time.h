@@ -21,8 +21,8 @@ struct GameTime {
     int64_t fixedStepCount = 0;  // physics steps begun since start
     bool inFixedStep = false;
 
-    // The frame time a component should use (the same as deltaTime).
-    float delta() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
+    // The frame time a component should use (deltaTime, which reads the fixed step inside one).
+    float delta() const { return deltaTime; }
 
     // The time of the current world (see World::Current).
     static GameTime& Current();
