@@ -85,9 +85,13 @@ void RoutineScheduler::Resume(size_t index) {
         }
 }
 
+bool RoutineScheduler::Waiting(const Entry& e) {
+    return !e.stopped && !e.running && e.handle && !e.handle.done() &&
+           !(e.owner && e.owner->destroyPending());
+}
+
 bool RoutineScheduler::Due(const Entry& e) const {
-    if (e.stopped || e.running || !e.handle || e.handle.done()) return false;
-    if (e.owner && e.owner->destroyPending()) return false;
+    if (!Waiting(e)) return false;
     const auto& p = e.handle.promise();
     if (time_.frameCount <= p.frame) return false;  // every wait yields to a later frame
     switch (p.wait) {
@@ -117,8 +121,7 @@ void RoutineScheduler::ResumeFixedWaits() {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.stopped || e.running || !e.handle || e.handle.done()) continue;
-        if (e.owner && e.owner->destroyPending()) continue;
+        if (!Waiting(e)) continue;
         const auto& p = e.handle.promise();
         if (p.wait == RoutineWait::Fixed && time_.fixedStepCount > p.fixedStep) Resume(i);
     }

@@ -42,6 +42,8 @@ private:
         bool stopped = false;
         bool running = false;
     };
+    // Suspended at a wait and free to resume: not stopped or running, its owner not doomed.
+    static bool Waiting(const Entry& e);
     bool Due(const Entry& e) const;
     void Resume(size_t index);
     void Collect();
