@@ -140,12 +140,7 @@ void SceneManager::Switch(const Scene& scene, const ParsedDocument* document) {
         r.errors.push_back(scene.path + ": scene file is missing");
         Log::Error(r.errors.back());
     } else if (document) {
-        if (!document->ok()) {
-            r.errors.push_back(scene.path + ": not a JSON file (" + document->error + ")");
-            Log::Error(r.errors.back());
-        } else {
-            r = SceneReader::ReadJson(world_, document->doc, scene.path);
-        }
+        r = SceneReader::ReadParsed(world_, *document, scene.path);
     } else {
         r = SceneReader::ReadFile(world_, file->string(), scene.path);
     }

@@ -359,15 +359,19 @@ ParsedDocument ParseSceneDocument(const std::string& text) {
     return r;
 }
 
-SceneLoadResult SceneReader::ReadText(World& world, const std::string& text,
-                                      const std::string& fileName, Transform* parent) {
-    ParsedDocument parsed = ParseSceneDocument(text);
+SceneLoadResult SceneReader::ReadParsed(World& world, const ParsedDocument& parsed,
+                                        const std::string& fileName, Transform* parent) {
     if (!parsed.ok()) {
         SceneLoadResult r;
         r.errors.push_back(fileName + ": not a JSON file (" + parsed.error + ")");
         return Report(r);
     }
     return ReadJson(world, parsed.doc, fileName, parent);
+}
+
+SceneLoadResult SceneReader::ReadText(World& world, const std::string& text,
+                                      const std::string& fileName, Transform* parent) {
+    return ReadParsed(world, ParseSceneDocument(text), fileName, parent);
 }
 
 SceneLoadResult SceneReader::ReadFile(World& world, const std::string& file,

@@ -77,6 +77,9 @@ public:
     // any gets Start; errors are also logged.
     static SceneLoadResult ReadJson(World& world, const Json& doc, const std::string& fileName,
                                     Transform* parent = nullptr);
+    // Reads a document parsed with ParseSceneDocument; one that failed to parse is an error.
+    static SceneLoadResult ReadParsed(World& world, const ParsedDocument& parsed,
+                                      const std::string& fileName, Transform* parent = nullptr);
     static SceneLoadResult ReadText(World& world, const std::string& text,
                                     const std::string& fileName, Transform* parent = nullptr);
 };
