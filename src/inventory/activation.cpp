@@ -67,6 +67,7 @@ void InventoryManager::Activate() {
         CharacterHelper::SetInventoryUI(*Controller, *this);
         fistInstance = true;
     }
+    if (Controller && !Controller->isMultiplayerCharacter) WireOnScreenControls();
 
     // 7. The starting entry: the next usable one after slot 0's first.
     FindWeapon(true, true);

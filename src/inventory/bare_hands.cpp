@@ -6,6 +6,7 @@
 #include "src/weapons/aim_gate.h"
 #include "src/inventory/character_animator.h"
 #include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_controller.h"
 
 namespace sortie {
 namespace {
@@ -39,8 +40,10 @@ void InventoryManager::Aim() {
 }
 
 void InventoryManager::UIAim() {
-    // (With a weapon current, the weapon's own aim joins with the weapons.)
-    if (BareHandsCurrent()) Aim();
+    if (BareHandsCurrent())
+        Aim();
+    else if (sortie::WeaponController* w = HeldWeapon())
+        w->Aim(false, false, false);
 }
 
 void InventoryManager::DisablePunchAttack() {
@@ -59,6 +62,7 @@ void InventoryManager::FrameStep(float dt) {
 
     // Input reaches only the character that takes it (a bystander of a level with several
     // characters does not aim its camera).
+    if (c->ActiveCharacter) PollWeaponSwitch();
     if (c->ActiveCharacter && BareHandsCurrent()) {
         // 1. (The punch on the attack key or the on-screen attack control joins with the punch
         // clips and hand colliders.)

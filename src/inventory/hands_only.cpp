@@ -17,8 +17,13 @@ void InventoryManager::HandsOnly(bool sendToNetwork) {
     if (auto* ui = c ? c->UIManager.As<UIManager>().get() : nullptr)
         if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get()) ammo->gameObject().SetActive(false);
     NullWeapons();
+    // Nothing is held any more: a weapon's take routine would otherwise finish on a weapon put
+    // away, and the damage model would read the put-away weapon as the punch's.
+    WeaponController = {};
+    currentWeapon = {};
     inventory::SetAnimBool(c, "NoWeapons", true);
-    // (No take routine runs with bare hands; a switch to a weapon starts it and stops it.)
+    StopRoutine(takeRoutine_);
+    takeRoutine_ = 0;
     if (c) c->speedDevider = 1;
     if (Animator* a = inventory::CharacterAnimator(c)) {
         a->Play("Take Weapon", kFirstPersonHandsLayer);

@@ -35,6 +35,7 @@
 namespace sortie {
 
 class Controller;
+class WeaponController;
 
 class InventoryManager final : public Behaviour {
 public:
@@ -155,9 +156,17 @@ public:
     void UIAim();
     // Ends the animation part of a punch: animator "Attack", "Pause", "MeleeAttack" false.
     void DisablePunchAttack();
+    // The next/previous weapon keys, gamepad buttons and mouse wheel of this frame
+    // (switch_input.cpp).
+    void PollWeaponSwitch();
+    // Wires the on-screen aim and previous/next weapon controls of the character's UI to the
+    // inventory of the character the UI serves at the time of the click.
+    void WireOnScreenControls();
     // The bare-hands step and the punch timer; dt in seconds.
     void FrameStep(float dt);
 
+    // The held weapon's controller; null with bare hands or nothing held.
+    sortie::WeaponController* HeldWeapon() const;
     // The current slot's current entry, or null when the slot has none there.
     const CharacterHelper::Weapon* CurrentEntry() const;
     // The current entry is the bare hands.
@@ -192,6 +201,9 @@ public:
     }
 
 private:
+    // The next/previous input may step now: not paused, adjusting, attacking, reloading or
+    // still taking the held weapon.
+    bool CanStepWeapons() const;
     // Layer 2 eases toward `target` (0 or 1) at frame time x 10 and is set exactly once it
     // is within 0.1; a new blend replaces a running one, so two never pull against each
     // other.

@@ -5,6 +5,7 @@
 #include "src/inventory/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/slot_search.h"
+#include "src/weapons/weapon_controller.h"
 
 namespace sortie {
 
@@ -14,6 +15,10 @@ const CharacterHelper::Weapon* InventoryManager::CurrentEntry() const {
     const int i = slot.currentWeaponInSlot;
     if (i < 0 || i >= int(slot.weaponSlotInGame.size())) return nullptr;
     return &slot.weaponSlotInGame[size_t(i)];
+}
+
+sortie::WeaponController* InventoryManager::HeldWeapon() const {
+    return WeaponController.As<sortie::WeaponController>().get();
 }
 
 bool InventoryManager::BareHandsCurrent() const {
@@ -63,7 +68,7 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
         }
         // A weapon entry other than the one held becomes current; the held one is passed (a
         // weapon put away is held no more).
-        const GameObject* held = WeaponController ? &WeaponController->gameObject() : nullptr;
+        const GameObject* held = currentWeapon.get();
         if (held && !held->activeInHierarchy()) held = nullptr;
         if (entries[size_t(found)].weapon.get() != held) {
             Switch(currentSlot, false, true);
@@ -72,37 +77,38 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
         }
     }
 
-    // 3. Nothing usable anywhere: the hands are empty.
-    if (!WeaponController) {
-        if (auto* ui = Controller ? Controller->UIManager.As<UIManager>().get() : nullptr)
-            if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get())
-                ammo->gameObject().SetActive(false);
-        hideAllWeapons = true;
-        SwitchNewWeapon(sendToNetwork);
+    // 3. Nothing usable but what is held (or nothing at all): the weapon is put away and the
+    // hands are empty, so a lone weapon without bare hands steps to hands only.
+    if (auto* ui = Controller ? Controller->UIManager.As<UIManager>().get() : nullptr)
+        if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get()) ammo->gameObject().SetActive(false);
+    hideAllWeapons = true;
+    SwitchNewWeapon(sendToNetwork);
+}
+
+bool InventoryManager::CanStepWeapons() const {
+    const sortie::Controller* c = Controller.get();
+    if (!c || c->AdjustmentScene || c->isPause) return false;
+    // The wait for the take animation concerns a weapon being taken; bare hands take none.
+    if (const auto* w = HeldWeapon()) {
+        if (w->isReloadEnabled || !hasWeaponTaken) return false;
     }
+    return !inventory::AnimBool(c, "Attack");
 }
 
 void InventoryManager::WeaponUp() {
-    if (!Controller || Controller->AdjustmentScene || Controller->isPause) return;
-    // The wait for the take animation concerns a weapon being taken; bare hands take none.
-    // (A reload of the current weapon also refuses; it joins with the weapons.)
-    if (WeaponController && !hasWeaponTaken) return;
-    if (inventory::AnimBool(Controller.get(), "Attack")) return;
+    if (!CanStepWeapons()) return;
     FindWeapon(true, true);
     // (Marking the new slot in the wheel and redrawing its weapons join with the wheel.)
 }
 
 void InventoryManager::WeaponDown() {
-    if (!Controller || Controller->AdjustmentScene || Controller->isPause) return;
-    if (WeaponController && !hasWeaponTaken) return;
-    if (inventory::AnimBool(Controller.get(), "Attack")) return;
+    if (!CanStepWeapons()) return;
     FindWeapon(false, true);
 }
 
 void InventoryManager::SwitchNewWeapon(bool sendToNetwork) {
     if (hasWeaponChanged) {
-        // (Switch(currentSlot, false, sendToNetwork) joins with the weapons; only the wheel
-        // sets a weapon as the pending selection.)
+        Switch(currentSlot, false, sendToNetwork);
         hasWeaponChanged = false;
     } else if (hideAllWeapons) {
         HandsOnly(sendToNetwork);

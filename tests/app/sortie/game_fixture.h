@@ -78,11 +78,12 @@ protected:
             std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
     Vec3 Position() const { return character->transform().position(); }
-    // The player starts with the rifle of its first slot; this steps to its bare hands.
+    // The player starts with the rifle of its first slot, after the bare hands there; this
+    // steps back to them.
     void PutWeaponAway() {
         auto* inventory = character->WeaponManager.As<InventoryManager>().get();
         ASSERT_NE(inventory, nullptr);
-        inventory->FindWeapon(true, true);
+        inventory->FindWeapon(false, true);
         ASSERT_TRUE(inventory->BareHandsCurrent());
     }
 

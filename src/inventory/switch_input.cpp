@@ -1,0 +1,81 @@
+// The next/previous weapon input of the local character: its keys, gamepad buttons and the
+// mouse wheel, and the on-screen previous/next controls.
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "src/character/controller.h"
+#include "src/game/action_polling.h"
+#include "src/game/ui_manager.h"
+#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_anim.h"
+#include "src/weapons/weapon_controller.h"
+
+namespace sortie {
+namespace {
+
+// On-screen control slots the inventory answers.
+constexpr int kAimControl = 0;
+constexpr int kPreviousWeaponControl = 13;
+constexpr int kNextWeaponControl = 14;
+
+// The inventory of the character that `ui`'s controls act on now: the active, enabled local
+// character taking its UI from `ui`.
+InventoryManager* ActiveInventoryOf(World& world, const Component* ui) {
+    for (Controller* c : world.FindObjectsOfType<Controller>()) {
+        if (c->UIManager.get() != ui || c->isMultiplayerCharacter) continue;
+        if (!c->ActiveCharacter || !c->isActiveAndEnabled()) continue;
+        if (auto* inventory = c->WeaponManager.As<InventoryManager>().get();
+            inventory && inventory->isActiveAndEnabled())
+            return inventory;
+    }
+    return nullptr;
+}
+
+// Replaces the click listeners of control `slot` with `action` on the active inventory.
+void Wire(UIManager& ui, int slot, void (*action)(InventoryManager&)) {
+    GameObject* control = ui.uiButtons[size_t(slot)].get();
+    auto* button = control ? control->GetComponent<ui::Button>() : nullptr;
+    if (!button) return;
+    World* world = &control->world();  // the controls live in this world, so it outlives them
+    const Component* owner = &ui;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([world, owner, action] {
+        if (InventoryManager* inventory = ActiveInventoryOf(*world, owner)) action(*inventory);
+    });
+}
+
+}  // namespace
+
+void InventoryManager::PollWeaponSwitch() {
+    sortie::Controller* c = Controller.get();
+    if (!c || !c->projectSettings || weapons::CameraPaused(c)) return;
+    const game::ProjectSettings& s = *c->projectSettings;
+    if (s.mobileDebug) return;  // the on-screen controls stand in for keys and wheel
+    const game::BindingView b = c->Bindings();
+    if (game::ActionPressed(s, b, game::Actions::NextWeapon)) {
+        WeaponUp();
+        return;
+    }
+    if (game::ActionPressed(s, b, game::Actions::PreviousWeapon)) {
+        WeaponDown();
+        return;
+    }
+    // The mouse wheel, under the same switch as the keys: turned away from the player (up)
+    // the previous weapon, toward the player (down) the next.
+    if (!s.ButtonsActivityStatuses[size_t(game::Actions::NextWeapon.status)]) return;
+    const float wheel = Input::mouseScrollDelta().y;
+    if (wheel > 0)
+        WeaponDown();
+    else if (wheel < 0)
+        WeaponUp();
+}
+
+void InventoryManager::WireOnScreenControls() {
+    sortie::Controller* c = Controller.get();
+    auto* ui = c ? c->UIManager.As<UIManager>().get() : nullptr;
+    if (!ui || !ui->UIButtonsMainObject) return;
+    Wire(*ui, kAimControl, [](InventoryManager& inventory) { inventory.UIAim(); });
+    Wire(*ui, kPreviousWeaponControl, [](InventoryManager& inventory) { inventory.WeaponDown(); });
+    Wire(*ui, kNextWeaponControl, [](InventoryManager& inventory) { inventory.WeaponUp(); });
+}
+
+}  // namespace sortie
