@@ -75,6 +75,7 @@ public:
             ctx_.field.clear();
             Json fields = *p.json;
             fields.erase("type");
+            fields.erase("modify");
             if (p.type->read)
                 p.type->read(*p.component, fields, ctx_);
             else if (!fields.empty())
@@ -276,7 +277,27 @@ private:
             FieldError("components", "unknown component type \"" + typeName + "\"");
             return;
         }
-        Component* component = type->create(go);
+        // "modify": true sets fields of the object's own component of that type (one its
+        // prefab or model made) instead of adding another.
+        Component* component = nullptr;
+        if (auto m = c.find("modify"); m != c.end()) {
+            if (!m->is_boolean()) {
+                FieldError("modify", "expected true or false");
+                return;
+            }
+            if (m->get<bool>()) {
+                for (const auto& existing : go.components())
+                    if (existing->type() == type) {
+                        component = existing.get();
+                        break;
+                    }
+                if (!component) {
+                    FieldError("components", "no " + typeName + " on the object to modify");
+                    return;
+                }
+            }
+        }
+        if (!component) component = type->create(go);
         if (component) pending_.push_back({component, type, &c, path});
     }
 

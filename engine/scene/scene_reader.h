@@ -14,7 +14,8 @@
 // a number 0..31. A reference is {"ref": "Root/Child"} or {"ref": ..., "component": "Type"};
 // paths start at a root object of the same file. A prefab entry instantiates the prefab's
 // single root and then applies this entry's name, transform, tag, layer and active flag;
-// its "components" and "children" are added to the instance. A child entry with
+// its "components" and "children" are added to the instance; a component entry with
+// "modify": true instead sets fields of the instance's own component of that type. A child entry with
 // "extend": "Path/Below/Parent" adds its components, children and transform to an object that
 // the parent's model or prefab already made, instead of creating one.
 //

@@ -152,6 +152,25 @@ TEST(SceneReader, PrefabInstancesCopyTheTemplateAndRepointItsReferences) {
     EXPECT_EQ(gate.GetChild(0)->gameObject().name(), "Post");
     EXPECT_EQ(postDoor->hinge.get(), ext.roots[0]);
     EXPECT_NEAR(gate.GetChild(0)->localPosition().y, 2, 1e-5);
+    // A "modify" entry sets the instance's own component and leaves its other fields; one
+    // with nothing to modify is an error naming the type.
+    auto mod = SceneReader::ReadText(world, R"({"objects": [
+        {"name": "North Gate", "prefab": "prefabs/gate.json",
+         "components": [{"type": "Door", "modify": true, "label": "north"}]}]})",
+                                     "scenes/north.json");
+    ASSERT_TRUE(mod.ok()) << mod.errors.front();
+    ASSERT_EQ(mod.roots[0]->GetComponents<Door>().size(), 1u);
+    EXPECT_EQ(mod.roots[0]->GetComponent<Door>()->label, "north");
+    EXPECT_EQ(mod.roots[0]->GetComponent<Door>()->openAngle, 30);
+    {
+        LogCapture quiet;
+        auto none = SceneReader::ReadText(world, R"({"objects": [
+            {"name": "Field", "components": [{"type": "Door", "modify": true}]}]})",
+                                          "scenes/field.json");
+        ASSERT_EQ(none.errors.size(), 1u);
+        EXPECT_NE(none.errors[0].find("no Door on the object to modify"), std::string::npos);
+        EXPECT_TRUE(none.roots[0]->GetComponents<Door>().empty());
+    }
     // The template itself never ran.
     auto prefab = AssetDatabase::Global().Load<Prefab>("prefabs/gate.json");
     EXPECT_EQ(std::count(Door::log.begin(), Door::log.end(), "awake Gate"), 1);
