@@ -1,5 +1,6 @@
 // soundgen OUTDIR: writes OUTDIR/footsteps/<surface>_<take>.wav for every surface and
-// OUTDIR/vehicles/rotor_loop.wav and OUTDIR/weapons/<name>.wav for every weapon sound.
+// OUTDIR/vehicles/rotor_loop.wav, OUTDIR/weapons/<name>.wav for every weapon sound and
+// OUTDIR/voices/<name>.wav for every enemy phrase.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "tools/soundgen/rotor.h"
 #include "tools/soundgen/synth.h"
+#include "tools/soundgen/voice_phrases.h"
 #include "tools/soundgen/weapon_sounds.h"
 #include "tools/soundgen/wav_writer.h"
 
@@ -43,5 +45,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(weapons, ec);
     for (const WeaponSound& sound : WeaponSounds())
         if (!Write(weapons / (sound.name + ".wav"), sound.samples)) return 1;
+    const std::filesystem::path voices = std::filesystem::path(argv[1]) / "voices";
+    std::filesystem::create_directories(voices, ec);
+    for (const VoicePhrase& phrase : VoicePhrases())
+        if (!Write(voices / (phrase.name + ".wav"), phrase.samples)) return 1;
     return 0;
 }
