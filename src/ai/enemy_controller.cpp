@@ -33,7 +33,7 @@ constexpr float kHitMemory = 3;
 // Seconds to fill a meter: per visible sight point and while heard.
 constexpr float kSightSpeed = 4;
 constexpr float kHearingSpeed = 2;
-constexpr float kBulletAlert = 1.1f, kWeakBulletAlert = 0.7f;
+constexpr float kBulletAlert = 1.1f, kWeakBulletAlert = 0.7f, kExplosionAlert = 1.5f;
 
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.get()) g->SetActive(active);
@@ -44,6 +44,12 @@ void SetFill(const Ref<ui::Image>& image, float value) {
 
 }  // namespace
 
+EnemyController::EnemyController() {
+    // Events of the walking, running and attack clips call these by name.
+    RegisterMessage("PlayStepSound", [this](const MessageArg& arg) { PlayStepSound(arg.floatValue); });
+    RegisterMessage("PlayAttackSound", [this](const MessageArg&) { PlayAttackSound(); });
+}
+
 void EnemyController::Awake() {
     anim_ = gameObject().GetComponent<Animator>();
     agent_ = gameObject().GetComponent<NavMeshAgent>();
@@ -52,7 +58,19 @@ void EnemyController::Awake() {
         Log::Warning("EnemyController.DirectionObject is not set; the enemy sees from its root", this);
         DirectionObject = &transform();
     }
-    if (Weapon && !Weapon->GetComponent<AudioSource>()) Weapon->AddComponent<AudioSource>();
+    if (!AudioSource) AudioSource = gameObject().GetComponent<sortie::AudioSource>();
+    if (Weapon && !Weapon->GetComponent<sortie::AudioSource>()) Weapon->AddComponent<sortie::AudioSource>();
+    if (AIHelper::EnemyAttack* a = attackEntry()) {
+        if (a->AttackType == AIHelper::AttackTypes::Melee) a->UseReload = false;
+        if (a->AttackType == AIHelper::AttackTypes::Melee || a->AttackType == AIHelper::AttackTypes::Fire)
+            UseCovers = false;
+        a->CurrentAmmo = a->InventoryAmmo;
+        rateOfAttack = a->RateOfAttack;
+    } else {
+        Log::Warning("EnemyController.Attacks is empty; the enemy senses and moves but does not attack", this);
+    }
+    SetupAnimator();
+    if (anim_ && isMelee()) anim_->SetBool("Melee", true);
     SetActive(StateCanvas, UseStates);
     SetActive(HealthCanvas, UseHealthBar);
     Helper::ChangeLayersRecursively(transform(), "Enemy");
@@ -69,9 +87,17 @@ void EnemyController::Start() {
 
 AIHelper::Player* EnemyController::target() { return Players.empty() ? nullptr : &Players[0]; }
 
+void EnemyController::OnDestroy() {
+    // The generated points are the enemy's: they go with it.
+    ClearCheckPositions();
+    DropCoverPoint();
+    DropMovementPoint();
+}
+
 void EnemyController::Update() {
     const float dt = world().time().delta();
     GateAgent();
+    GetDamageInBodyColliders();
     findPlayersTimer += dt;
     if (findPlayersTimer > kFindPlayersDelay && Players.empty()) FindPlayers();
     currentDamageAnimationTime += dt;
@@ -81,10 +107,25 @@ void EnemyController::Update() {
     CheckHealth();
     Perceive();
     ReduceValuesFromWeapon();
-    if (State == EnemyStates::Waypoints)
-        WayPointsMoving();
-    else if (State == EnemyStates::Attack)
-        AttackMovement();
+    switch (State) {
+        case EnemyStates::Waypoints:
+            WayPointsMoving();
+            break;
+        case EnemyStates::Warning:
+            CheckSomePoints();
+            break;
+        case EnemyStates::Attack:
+            AttackMovement();
+            break;
+        case EnemyStates::FindAfterAttack:
+            FindAfterAttack();
+            break;
+        case EnemyStates::Cover:
+            break;
+    }
+    if (State != EnemyStates::Attack) playAttackPhrase = false;
+    CoverBehaviour();
+    RandomMovementBehaviour();
     if (State != EnemyStates::Attack) LeaveAttack();
 }
 
@@ -245,6 +286,7 @@ void EnemyController::ApplyTransitions(bool targetAvailable) {
     }
     const bool contact = t->SeePlayer || t->HearPlayer || IKnowWherePlayerIs;
     if (!UseStates && !contact && State != EnemyStates::Waypoints) {
+        PlayPhrase(phrase2);
         State = EnemyStates::Waypoints;
         warning = attack = false;
         t->warningValue = t->attackValue = 0;
@@ -332,10 +374,10 @@ void EnemyController::TakeBulletHit(const BodyPartCollider& part, float weaponDa
     GetShotFromWeapon(bulletType == 0 ? kBulletAlert : kWeakBulletAlert);
 }
 
-void EnemyController::PlayDamageAnimation() {
-    if (currentDamageAnimationTime <= damageAnimationTimeout) return;
-    currentDamageAnimationTime = 0;
-    if (anim_ && anim_->HasState(0, "Damage Reaction")) anim_->CrossFadeInFixedTime("Damage Reaction", 0, 0);
+void EnemyController::TakeExplosion(float damage) {
+    EnemyHealth -= damage;
+    PlayDamageAnimation();
+    GetShotFromWeapon(kExplosionAlert);
 }
 
 // --- death ---
@@ -361,6 +403,10 @@ void EnemyController::CreateRagdoll() {
     }
     SetActive(StateCanvas, false);
     SetActive(HealthCanvas, false);
+    ClearCheckPositions();
+    DropCoverPoint();
+    DropMovementPoint();
+    currentCover = {};
     SetEnabled(false);
     if (anim_) anim_->SetEnabled(false);
     if (agent_) agent_->SetEnabled(false);

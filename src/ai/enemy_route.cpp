@@ -1,5 +1,5 @@
 // The enemy's movement: the agent gate, starting and stopping, the patrol route with its
-// pauses, and the attack's chase and facing.
+// pauses, and returning to the route.
 #include <limits>
 
 #include "engine/anim/animator.h"
@@ -21,8 +21,6 @@ namespace {
 constexpr float kArrivalDistance = 2;
 // A pause lasts its waitTime and this much more (s).
 constexpr float kPauseExtra = 2;
-// Facing the target: interpolation factor per second.
-constexpr float kTurnRate = 10;
 
 bool PlaysLocomotion(const Animator& anim) {
     static constexpr const char* kMoving[] = {"Walk",  "Run",          "Forward",       "Backward",      "Left",
@@ -159,30 +157,11 @@ void EnemyController::CalculationNextPointIndex(Action action) {
         Log::WarningOnce("route-point-missing", "MovementBehavior: a route point has no object; it is skipped", this);
 }
 
-void EnemyController::AttackMovement() {
-    AIHelper::Player* t = target();
-    GameObject* player = t ? t->player.get() : nullptr;
-    if (!player) return;
-    const Vec3 d = player->transform().position() - transform().position();
-    const float attackRange = DistanceToSee * AttackDistancePercent / 100;
-    if (glm::length(d) <= attackRange) {
-        // Within range: stand, face the target and take the attack pose.
-        if (!agentIsStopped) StopMovement();
-        const Vec3 flat(d.x, 0, d.z);
-        if (glm::length(flat) > 1e-4f) {
-            const Quat look = mathx::LookRotation(flat, vec3::up);
-            transform().SetRotation(mathx::Slerp(transform().rotation(), look, world().time().delta() * kTurnRate));
-            if (anim_) anim_->SetFloat("Angle", mathx::SignedAngle(transform().forward(), flat, vec3::up));
-        }
-        SetBool(anim_, "Attack", true);
-    } else {
-        SetBool(anim_, "Run", true);
-        StartMovement();
-        SetDestination(player->transform().position());
-    }
-}
-
 void EnemyController::LeaveAttack() {
+    setCoverPoint = reachedCoverPoint = setRandomMovementPoint = false;
+    currentCover = {};
+    DropCoverPoint();
+    DropMovementPoint();
     if (!anim_) return;
     for (const char* name : {"Attack", "AllSidesMovement", "Crouch"})
         if (anim_->GetBool(name)) anim_->SetBool(name, false);
@@ -192,6 +171,10 @@ void EnemyController::ReturnToRoute() {
     SetBool(anim_, "Run", false);
     StopAllRoutines();
     isMovementPause = false;
+    // The stopped routines would have ended the look-around and the search.
+    SetBool(anim_, "Find", false);
+    ClearCheckPositions();
+    createPointsForCheck = checkedPoint = false;
     if (HasIndex) SetDestination(currentWaypointPosition);
     StartMovement();
 }

@@ -21,23 +21,6 @@ namespace sortie {
 
 namespace {
 
-// The weapon `c` holds, or null with bare hands or none.
-HeldWeaponLink* HeldWeapon(const Controller& c) {
-    const InventoryManager* inventory = c.WeaponManager.As<InventoryManager>().get();
-    return inventory ? dynamic_cast<HeldWeaponLink*>(inventory->WeaponController.get()) : nullptr;
-}
-
-// Whether `c`'s current inventory entry is the bare hands (read from the data: the character
-// does not link the inventory's code).
-bool BareHands(const InventoryManager& inventory) {
-    if (inventory.currentSlot < 0 || inventory.currentSlot >= InventoryManager::kSlots)
-        return false;
-    const CharacterHelper::InventorySlot& slot = inventory.slots[inventory.currentSlot];
-    const int entry = slot.currentWeaponInSlot;
-    return entry >= 0 && entry < int(slot.weaponSlotInGame.size()) &&
-           slot.weaponSlotInGame[entry].fistAttack;
-}
-
 }  // namespace
 
 void Controller::AddRagdollPush(Rigidbody& body, const Vec3& point, const Vec3& impulse) {
@@ -72,12 +55,12 @@ void Controller::GetDamageInBodyColliders() {
             continue;
         }
         if (attacker == this || !DamageRules::MayHurt(*attacker, *this)) return;
-        HeldWeaponLink* weapon = HeldWeapon(*attacker);
+        HeldWeaponLink* weapon = DamageRules::HeldWeapon(*attacker);
         float damage = 0;
         std::shared_ptr<ui::Texture> image;
         if (melee) {
             const InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
-            if (inventory && BareHands(*inventory)) {
+            if (inventory && DamageRules::BareHands(*inventory)) {
                 damage = float(int(inventory->FistDamage));
                 image = inventory->FistIcon;
             } else if (weapon) {

@@ -8,6 +8,8 @@
 #include "src/character/body_part_collider.h"
 #include "src/character/character_sync_link.h"
 #include "src/character/controller.h"
+#include "src/character/held_weapon_link.h"
+#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie {
 
@@ -46,6 +48,19 @@ int BulletDamage(float multiplier, float weaponDamage) {
 void Award(Controller& killer, const KillAward& award) {
     if (CharacterSyncLink* sync = killer.SyncLink())
         sync->AddScore(PlayerPrefs::GetInt(award.scoreKey), award.type);
+}
+
+HeldWeaponLink* HeldWeapon(const Controller& c) {
+    const InventoryManager* inventory = c.WeaponManager.As<InventoryManager>().get();
+    return inventory ? dynamic_cast<HeldWeaponLink*>(inventory->WeaponController.get()) : nullptr;
+}
+
+// The character does not link the inventory's code: the entry is read from its data.
+bool BareHands(const InventoryManager& inventory) {
+    if (inventory.currentSlot < 0 || inventory.currentSlot >= InventoryManager::kSlots) return false;
+    const CharacterHelper::InventorySlot& slot = inventory.slots[inventory.currentSlot];
+    const int entry = slot.currentWeaponInSlot;
+    return entry >= 0 && entry < int(slot.weaponSlotInGame.size()) && slot.weaponSlotInGame[entry].fistAttack;
 }
 
 }  // namespace DamageRules

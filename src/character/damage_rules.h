@@ -12,6 +12,8 @@ namespace sortie {
 
 class Controller;
 class BodyPartCollider;
+class HeldWeaponLink;
+class InventoryManager;
 
 // The killer name AI enemies hurt with; one-shot kills and kill awards ignore it.
 inline constexpr const char* kEnemyKiller = "Enemy";
@@ -38,6 +40,10 @@ bool KillEarnsScore(const Controller& attacker, const Controller& victim);
 int BulletDamage(float multiplier, float weaponDamage);
 // Gives `killer`'s synchronisation (if any) the award, its score read from the preferences.
 void Award(Controller& killer, const KillAward& award);
+// The weapon `c` holds, or null with bare hands or none: what its fire and melee volumes hurt with.
+HeldWeaponLink* HeldWeapon(const Controller& c);
+// Whether the inventory's current entry is the bare hands (read from its data).
+bool BareHands(const InventoryManager& inventory);
 
 }  // namespace DamageRules
 

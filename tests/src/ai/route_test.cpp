@@ -84,8 +84,10 @@ TEST_F(RouteTest, APauseDoesNotSurviveIntoAttack) {
     world.Frame(kDt);
     EXPECT_EQ(e->State, AIHelper::EnemyStates::Attack);
     EXPECT_FALSE(e->isMovementPause);
-    Run(4);
-    EXPECT_NEAR(e->transform().position().x, 0, 0.5f);  // stands and faces the target
+    Run(4);  // past the end of the 1 s pause and its 2 s more
+    EXPECT_EQ(e->State, AIHelper::EnemyStates::Attack);
+    // The enemy strafes 10 m out around the fight; a surviving pause would send it to point 1.
+    EXPECT_GT(glm::length(e->agent()->destination() - Vec3(8, 0, 0)), 1.0f);
 }
 
 }  // namespace

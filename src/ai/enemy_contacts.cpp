@@ -1,0 +1,63 @@
+// Damage from the player's fire and melee volumes touching the enemy's bones: fire hurts for
+// every frame of contact, a melee blow once however long and on however many bones it lasts.
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "src/ai/enemy_controller.h"
+#include "src/character/body_part_collider.h"
+#include "src/character/controller.h"
+#include "src/character/damage_rules.h"
+#include "src/character/held_weapon_link.h"
+#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+
+namespace sortie {
+
+namespace {
+
+// How much each contact alerts the enemy: per frame of fire, per blow of a melee weapon and
+// of the fists.
+constexpr float kFireAlert = 0.1f, kMeleeAlert = 2, kFistAlert = 3;
+
+}  // namespace
+
+void EnemyController::GetDamageInBodyColliders() {
+    const float dt = world().time().delta();
+    bool meleeSeen = false;
+    for (const Ref<Transform>& boneRef : BodyParts) {
+        Transform* bone = boneRef.get();
+        BodyPartCollider* part = bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr;
+        if (!part || !part->gettingDamage) continue;
+        GameObject* source = part->attacking.get();
+        const Controller* attacker = source ? source->GetComponent<Controller>() : nullptr;
+        if (!attacker) continue;
+        if (part->attackType == "Fire") {
+            // Only a character's held flamethrower burns; its damage is per second.
+            const HeldWeaponLink* weapon = DamageRules::HeldWeapon(*attacker);
+            if (!weapon) continue;
+            const float damage = dt * weapon->CurrentAttackDamage();
+            if (std::isfinite(damage)) EnemyHealth -= damage;
+            PlayDamageAnimation();
+            GetShotFromWeapon(kFireAlert);
+            return;
+        }
+        if (part->attackType != "Melee") continue;
+        meleeSeen = true;
+        if (meleeDamage) continue;
+        const InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
+        if (inventory && DamageRules::BareHands(*inventory)) {
+            EnemyHealth -= float(inventory->FistDamage);
+            meleeDamage = true;
+            GetShotFromWeapon(kFistAlert);
+        } else if (const HeldWeaponLink* weapon = inventory ? DamageRules::HeldWeapon(*attacker) : nullptr) {
+            const float damage = weapon->CurrentAttackDamage();
+            if (std::isfinite(damage)) EnemyHealth -= damage;
+            meleeDamage = true;
+            GetShotFromWeapon(kMeleeAlert);
+        }
+        PlayDamageAnimation();
+        return;
+    }
+    if (!meleeSeen) meleeDamage = false;
+}
+
+}  // namespace sortie
