@@ -1,6 +1,7 @@
 #include "src/game/register_game.h"
 
 #include "engine/core/type_registry.h"
+#include "src/game/destroy_object.h"
 #include "src/game/game_manager.h"
 #include "src/game/ui_manager.h"
 
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
     registry.Register<UIManager>(UIManager::kTypeName);
     registry.Register<GameManager>(GameManager::kTypeName);
     registry.Register<SpawnZone>(SpawnZone::kTypeName);
+    registry.Register<DestroyObject>(DestroyObject::kTypeName);
 }
 
 }  // namespace sortie::game

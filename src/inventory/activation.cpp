@@ -21,6 +21,7 @@ bool HasComponentOfType(const GameObject& root, std::string_view typeName) {
 
 void InventoryManager::Activate() {
     Controller = GetComponent<sortie::Controller>();
+    RegisterReloadEvents();
     // 1. The lobby preview shows the character only. (The character learns it is one when
     // the lobby joins with the online game.)
     if (Controller && Controller->isCharacterInLobby) {

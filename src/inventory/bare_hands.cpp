@@ -59,6 +59,7 @@ void InventoryManager::FrameStep(float dt) {
     sortie::Controller* c = Controller.get();
     // Remote copies follow their owner; only the local character runs this.
     if (!c || c->isMultiplayerCharacter) return;
+    if (c->ActiveCharacter) CheckPickUp();
 
     // Input reaches only the character that takes it (a bystander of a level with several
     // characters does not aim its camera).

@@ -167,6 +167,23 @@ public:
 
     // The held weapon's controller; null with bare hands or nothing held.
     sortie::WeaponController* HeldWeapon() const;
+
+    // Pick-ups (pickup_check.cpp). The Raycast method, each frame on the local character:
+    // isPickUp while the view rests on an item in reach; the pick-up control collects it.
+    void CheckPickUp();
+    // The Collider method: an enabled item whose trigger the character entered is collected.
+    void PickUpByContact(Collider& other);
+    void OnTriggerEnter(Collider& other) override { PickUpByContact(other); }
+    // The on-screen pick-up control.
+    void UIPickUp() { pickUpUiButton = true; }
+
+    // The reload clips' events on the held weapon (reload_events.cpp): "show", "hide",
+    // "hideAndCreate"; the old magazine dropped.
+    void ChangeMagazineVisibility(const std::string& value);
+    void DropMagazine();
+    // Registers the two events above by name for the animator.
+    void RegisterReloadEvents();
+
     // The current slot's current entry, or null when the slot has none there.
     const CharacterHelper::Weapon* CurrentEntry() const;
     // The current entry is the bare hands.

@@ -71,6 +71,11 @@ void WeaponController::StartReloading() {
             "the sound of reloading won't be played.",
             &gameObject());
     }
+    if (!a->WeaponReload)
+        Log::Warning(
+            "(Weapon) <color=yellow>Missing component</color> [WeaponReload]. Add the reload clip; "
+            "without it the rounds are loaded at once.",
+            &gameObject());
     const float length = ReloadLength(*a);
     StartRoutine(DisableAnimation(length));
     StartRoutine(ReloadProcess(length));

@@ -82,7 +82,11 @@ void WeaponController::OnEnable() {
 
     BarrelRotationSpeed = 0;
     for (WeaponsHelper::Attack& a : Attacks) ChooseFiringMode(*this, a);
-    // (The live magazine copies join with the reload.)
+    // The model in the weapon is never shown itself: an attack whose Magazine shows gets
+    // its live copy.
+    for (WeaponsHelper::Attack& a : Attacks)
+        if (a.Magazine && a.Magazine->activeSelf() && a.TempMagazine.empty())
+            CreateMagazineCopy(a);
 
     const WeaponsHelper::Attack* current = CurrentAttack();
     if (current && (current->AttackType == TypeOfAttack::Bullets ||

@@ -161,6 +161,15 @@ public:
     void Reload();
     // The automatic reload of an empty magazine: the reload once the hands are free.
     void StartAutoReload();
+    // The magazine (reload_magazine.cpp). A fresh live copy of the current attack's Magazine
+    // replaces the one shown (the model itself stays hidden).
+    void HideAndCreateNewMagazine();
+    // The reload clips' magazine events: "show" and "hide" show or hide the seated copy (the
+    // model itself when there is none), "hideAndCreate" is HideAndCreateNewMagazine; other
+    // values, or an attack without a Magazine, do nothing.
+    void ChangeMagazineVisibility(const std::string& value);
+    // Every live copy leaves the weapon as a falling body and is removed 10 s later.
+    void DropMagazine();
 
     // The configuration is usable (weapon_validation.h decides at activation).
     bool configurationValid() const { return configurationValid_; }
@@ -211,6 +220,9 @@ protected:
     Routine DisableAnimation(float clipLength);
     Routine WalkWithWeaponRoutine();
     void StartReloading();
+    // Hides the attack's Magazine and shows a fresh copy in its place, replacing a copy that
+    // is still seated.
+    void CreateMagazineCopy(WeaponsHelper::Attack& a);
 
     bool configurationValid_ = true;
     RoutineId aimBeforeAttackRoutine_ = 0;
