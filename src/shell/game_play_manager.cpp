@@ -167,6 +167,10 @@ void GamePlayManager::_Continue() {
 }
 
 void GamePlayManager::_NextMission() {
+    // The scene switches at the end of the frame; a second press before then would skip an
+    // episode.
+    if (nextMissionRequested_) return;
+    nextMissionRequested_ = true;
     const int next = std::min(ReadClamped(kCurrentEpisode, 0, kEpisodes) + 1, kEpisodes);
     PlayerPrefs::SetInt(kCurrentEpisode, next);
     PlayerPrefs::SetInt(kLevelKillCount, KillsFor(next));

@@ -25,9 +25,9 @@ void GamePlayManagerCreater::Start() {
         Log::Warning("(GamePlayManagerCreater) no episode " + std::to_string(stored) +
                          "; playing episode " + std::to_string(episode) + ".",
                      this);
+        // The stored target belonged to the missing episode: the one played brings its own.
         PlayerPrefs::SetInt(kCurrentEpisode, episode);
-        if (PlayerPrefs::GetInt(kLevelKillCount) <= 0)
-            PlayerPrefs::SetInt(kLevelKillCount, KillsFor(episode));
+        PlayerPrefs::SetInt(kLevelKillCount, KillsFor(episode));
     }
     transform().GetChild(episode - 1)->gameObject().SetActive(true);
     activeEpisode_ = episode;

@@ -73,7 +73,10 @@ void SoundController::ShowChild(int index, bool shown) {
 void SoundController::Start() {
     const bool off = PlayerPrefs::GetInt(kSoundOff) != 0;
     AudioListener::SetVolume(off ? 0.0f : 1.0f);
+    // The switch shows one state: the other child is hidden too, so a scene that leaves both
+    // on never draws "on" beneath "off".
     ShowChild(off ? 1 : 0, true);
+    ShowChild(off ? 0 : 1, false);
 }
 
 void SoundController::OnButton() {

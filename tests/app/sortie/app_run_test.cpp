@@ -8,28 +8,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/app/sortie/run_sortie.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
+using sortie::test::RunResult;
 
-// Runs sortie with `args` and no display; stdout and stderr are captured. `env` adds
-// variables ("NAME=value ...").
 RunResult Sortie(const std::string& args, const std::string& env = "") {
-    const fs::path out =
-        fs::temp_directory_path() / ("sortie-run-" + std::to_string(getpid()) + ".txt");
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " XDG_CACHE_HOME=" +
-                            (fs::temp_directory_path() / "sortie-test-cache").string() + " " +
-                            SORTIE_EXE + " " + args + " > " + out.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(out);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    return sortie::test::RunSortie(args, env);
 }
 
 TEST(SortieExecutable, HeadlessRunWritesStats) {

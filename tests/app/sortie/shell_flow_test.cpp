@@ -1,54 +1,17 @@
 // The game's screens played through in order with a fresh preference store: the splash, the
 // main menu, the episode selection, a mission won and the next one unlocked, the garage.
-#include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
 #include "src/shell/game_play_manager.h"
 #include "src/shell/game_play_manager_creater.h"
 #include "src/shell/garage_manager.h"
 #include "src/shell/shell_keys.h"
-#include "tests/app/sortie/game_fixture.h"
+#include "tests/app/sortie/shell_scenes_fixture.h"
 
 namespace sortie::test {
 namespace {
 
 using namespace shell;
 
-class ShellFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameSetUp();
-        PlayerPrefs::SetStore(&prefs);
-        AppConfig config;
-        config.headless = true;
-        ASSERT_TRUE(GameSetUp().onWorldCreated(world, config));
-    }
-    void TearDown() override {
-        GameSetUp().onShutdown(world);
-        PlayerPrefs::SetStore(nullptr);
-    }
-    const std::string& Scene() { return world.System<SceneManager>().activeScene().name; }
-    // Runs frames until the scene `name` is active (at most `seconds`).
-    bool RunUntilScene(const std::string& name, float seconds) {
-        for (float t = 0; t < seconds && Scene() != name; t += kFrameTime) world.Frame(kFrameTime);
-        return Scene() == name;
-    }
-    void Seconds(float s) {
-        for (float t = 0; t < s; t += kFrameTime) world.Frame(kFrameTime);
-    }
-    // A click inside the next frame, as a player's comes (a scene it loads switches at the end
-    // of that frame). False when the control is missing or covered.
-    bool Click(const char* path) {
-        LogCapture log;
-        world.System<InputSystem>().SetScript(std::make_shared<InputScript>(
-            InputScript::Parse({{"frames", {{{"frame", 0}, {"click", path}}}}})));
-        world.Frame(kFrameTime);
-        return log.Count(LogLevel::Warning, "UI test hook") == 0;
-    }
-    int Pref(const char* key) { return PlayerPrefs::GetInt(key); }
-
-    PrefStore prefs;  // a fresh installation
-    World world{WorldConfig{.seed = 1}};
-};
+using ShellFlowTest = test::ShellScenesTest;
 
 TEST_F(ShellFlowTest, FromTheSplashThroughAWonMissionToTheGarage) {
     ASSERT_TRUE(world.System<SceneManager>().LoadScene(0));

@@ -83,6 +83,7 @@ TEST_F(MissionTest, UnlocksFollowTheNewestEpisodeOnly) {
 TEST_F(MissionTest, NextMissionMovesToTheFollowingEpisodeAndItsTarget) {
     Start(3, 4);
     manager->_NextMission();
+    manager->_NextMission();  // a second press before the scene switches skips nothing
     EXPECT_EQ(Pref(kCurrentEpisode), 4);
     EXPECT_EQ(Pref(kLevelKillCount), 5);
 }
@@ -122,13 +123,15 @@ namespace {
 
 TEST_F(ShellTest, TheStoredEpisodeTurnsOnItsChildAndABadOneIsClamped) {
     struct Case {
-        int stored, active, target;
+        int stored, storedTarget, active, target;
     };
-    const Case cases[] = {{3, 3, 0}, {0, 1, 2}, {42, 9, 10}, {-5, 1, 2}};
+    // A clamped episode brings its own target, whatever target was stored beside it.
+    const Case cases[] = {{3, 0, 3, 0}, {0, 0, 1, 2}, {42, 43, 9, 10}, {-5, 0, 1, 2}, {0, 7, 1, 2}};
     for (const Case& c : cases) {
         world.ClearScene();
         prefs.DeleteAll();
         PlayerPrefs::SetInt(shell::kCurrentEpisode, c.stored);
+        if (c.storedTarget) PlayerPrefs::SetInt(shell::kLevelKillCount, c.storedTarget);
         GameObject* episodes = Object("Episodes");
         for (int i = 0; i < 9; ++i) Object("Episode", episodes, false);
         auto* creater = episodes->AddComponent<shell::GamePlayManagerCreater>();
