@@ -1,0 +1,52 @@
+// The nine episodes of the mission scene as each is played: its guards stand on their patrol
+// routes, every episode has more of them than the one before, reinforcements come from the
+// episode's own zones.
+#include "src/ai/enemy_controller.h"
+#include "src/game/game_manager.h"
+#include "src/shell/episode_content.h"
+#include "src/shell/game_play_manager_creater.h"
+#include "src/shell/shell_keys.h"
+#include "tests/app/sortie/shell_scenes_fixture.h"
+
+namespace sortie::test {
+namespace {
+
+using namespace shell;
+
+using MissionEpisodes = ShellScenesTest;
+
+TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
+    size_t guardsBefore = 0, reinforcementsBefore = 0;
+    for (int episode = 1; episode <= kEpisodes; ++episode) {
+        SCOPED_TRACE("episode " + std::to_string(episode));
+        PlayerPrefs::SetInt(kCurrentEpisode, episode);
+        PlayerPrefs::SetInt(kLevelKillCount, KillsFor(episode));
+        LogCapture log;
+        ASSERT_TRUE(world.System<SceneManager>().LoadScene(kMissionScene));
+        Seconds(0.5f);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0)
+            << (log.messages().empty() ? "" : log.messages()[0].text);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "EpisodeContent"), 0);
+        EXPECT_EQ(world.FindObjectOfType<GamePlayManagerCreater>()->activeEpisode(), episode);
+
+        const auto guards = world.FindObjectsOfType<EnemyController>();
+        EXPECT_GE(guards.size(), size_t(KillsFor(episode))) << "enough to reach the target";
+        EXPECT_GT(guards.size(), guardsBefore);
+        for (auto* guard : guards) {
+            ASSERT_TRUE(guard->Behaviour) << guard->gameObject().name() << " has a route";
+            EXPECT_GE(guard->Behaviour->points.size(), 2u);
+        }
+        guardsBefore = guards.size();
+
+        const auto& entries = world.FindObjectOfType<GameManager>()->Enemies;
+        EXPECT_GE(entries.size(), reinforcementsBefore);
+        for (const auto& entry : entries) {
+            ASSERT_TRUE(entry.spawnZone);
+            EXPECT_TRUE(entry.spawnZone->gameObject().activeInHierarchy()) << "its own episode's zone";
+        }
+        reinforcementsBefore = entries.size();
+    }
+}
+
+}  // namespace
+}  // namespace sortie::test
