@@ -24,7 +24,11 @@ function(sortie_test)
   add_executable(test_${T_NAME} ${T_SOURCES})
   target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   sortie_warnings(test_${T_NAME})
-  set_target_properties(test_${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test files share one translation unit per batch: most of a test file's compile time is
+  # instantiating the same header templates (json, glm, the standard library), paid once a batch.
+  # Names at file scope in a test's anonymous namespace must therefore be unique in its target.
+  set_target_properties(test_${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(test_${T_NAME}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SORTIE_BUILD_CONTENT=${CMAKE_BINARY_DIR}/content"

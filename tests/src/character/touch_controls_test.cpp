@@ -18,7 +18,7 @@ namespace sortie {
 namespace {
 
 using CharacterHelper::CameraType;
-constexpr float kDt = 0.02f;
+constexpr float kTouchDt = 0.02f;
 constexpr int kSprintSlot = 6, kCrouchSlot = 7, kJumpSlot = 8;
 
 std::shared_ptr<AnimatorController> TouchParameters() {
@@ -59,7 +59,7 @@ protected:
         return c;
     }
     void FrameFor(float seconds) {
-        for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) world.Frame(kDt);
+        for (int i = 0; i < int(seconds / kTouchDt + 0.5f); ++i) world.Frame(kTouchDt);
     }
     Vec2 Center(int slot) {
         Vec2 p{0};
@@ -83,7 +83,7 @@ protected:
     InputSystem& input() { return world.System<InputSystem>(); }
     ui::UiSystem& uiSystem() { return world.System<ui::UiSystem>(); }
 
-    World world{WorldConfig{.fixedDeltaTime = kDt}};
+    World world{WorldConfig{.fixedDeltaTime = kTouchDt}};
     std::shared_ptr<game::ProjectSettings> settings =
         std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
     UIManager* manager = nullptr;
@@ -171,30 +171,30 @@ TEST_F(TouchControlsTest, TheMovementStickDrivesTheDirection) {
     Controller* c = Character("Walker", true);
     FrameFor(0.1f);
     input().TouchDown(0, {300, 200});  // lower-left quarter, away from the controls
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_EQ(c->touchId, 0);
     EXPECT_TRUE(manager->moveStick->activeSelf());
     input().TouchMove(0, {300, 320});  // the full StickRange (120) forward
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_NEAR(c->MobileMoveStickDirection.y, 1, 1e-5);
     EXPECT_EQ(c->directionVector, Vec3(0, 0, 1));
     EXPECT_TRUE(c->hasMoveButtonPressed);
     EXPECT_TRUE(c->anim->GetBool("PressMoveAxis"));
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_TRUE(c->anim->GetBool("Move"));
     EXPECT_EQ(c->MoveDirection, Controller::Direction::Forward);
 
     input().TouchUp(0, {300, 320});
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_EQ(c->touchId, -1);
     EXPECT_EQ(c->directionVector, Vec3(0));
     EXPECT_FALSE(manager->moveStick->activeSelf());
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_FALSE(c->anim->GetBool("Move"));
 
     // Keys do not move a touch-screen character.
     input().PressKey(KeyCode::W);
-    FrameFor(kDt);
+    FrameFor(kTouchDt);
     EXPECT_EQ(c->directionVector, Vec3(0));
 }
 
