@@ -181,14 +181,19 @@ void GamePlayManager::_PauseDialogAction(bool open) {
     GameObject* dialog = _PauseDialog.get();
     if (!dialog) return;
     Transform* first = dialog->transform().GetChild(0);
+    // Each press cancels the other's pending end, so that a quick open-close never leaves the
+    // game stopped without its dialog, nor a quick close-open hides the dialog while paused.
+    StopRoutine(pauseOpening_);
+    StopRoutine(pauseClosing_);
+    pauseOpening_ = pauseClosing_ = 0;
     if (open) {
         dialog->SetActive(true);
         PlayOn(first ? &first->gameObject() : nullptr, "PauseDialogAnim");
-        StartRoutine(DelayForAnimAndTimeScale());
+        pauseOpening_ = StartRoutine(DelayForAnimAndTimeScale());
     } else {
         PlayOn(first ? &first->gameObject() : nullptr, "PauseDialogAnim 1");
         GameTime::Current().timeScale = 1;
-        StartRoutine(DelayForAnim());
+        pauseClosing_ = StartRoutine(DelayForAnim());
     }
 }
 

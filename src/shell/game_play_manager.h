@@ -90,6 +90,7 @@ private:
     bool completed_ = false;  // the target was reached (the unlock is already written)
     bool failed_ = false;     // the failure routine started (once per death)
     bool gameOverPending_ = false;
+    RoutineId pauseOpening_ = 0, pauseClosing_ = 0;  // the pause dialog's pending ends
     bool nextMissionRequested_ = false;  // _NextMission asked for the next episode's scene
     bool allUnlockedAtWin_ = false;  // every episode was open before the win: no next mission
 };

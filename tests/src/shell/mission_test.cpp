@@ -115,6 +115,28 @@ TEST_F(MissionTest, ClosingThePauseEndsWhileTheGameIsStopped) {
     EXPECT_EQ(GameTime::Current().timeScale, 1.0f);
 }
 
+TEST_F(MissionTest, AQuickOpenAndCloseOfThePauseLeavesTheGameRunning) {
+    Start(1, 1);
+    GameObject* dialog = Object("Pause Dialog", nullptr, false);
+    Object("Panel", dialog);
+    manager->_PauseDialog = dialog;
+    manager->_PauseDialogAction(true);
+    Seconds(0.5f);
+    manager->_PauseDialogAction(false);  // before the opening has stopped the game
+    Seconds(1.5f);
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(GameTime::Current().timeScale, 1.0f);
+
+    manager->_PauseDialogAction(false);
+    Seconds(0.5f);
+    manager->_PauseDialogAction(true);  // reopened before the closing has hidden it
+    Seconds(1.5f);
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_EQ(GameTime::Current().timeScale, 0.0f);
+    manager->_PauseDialogAction(false);
+    Seconds(1.2f);
+}
+
 }  // namespace
 }  // namespace sortie::test
 
