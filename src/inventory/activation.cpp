@@ -32,6 +32,8 @@ void InventoryManager::Activate() {
     // 2.
     StopAllRoutines();
     layerBlendRoutine_ = 0;
+    placeRoutine_ = 0;
+    RegisterWeaponEvents();
     if (!Controller)
         Log::Error(
             "<color=red>Missing component</color> [Controller]: the inventory needs the "
@@ -99,8 +101,15 @@ void InventoryManager::FindWeapons() {
             if (!online) {
                 if (!weapon && !authored.fistAttack) continue;  // an empty descriptor
                 if (weapon &&
-                    (!weapon->root || !HasComponentOfType(*weapon->root, kWeaponControllerType)))
+                    (!weapon->root || !HasComponentOfType(*weapon->root, kWeaponControllerType))) {
+                    Log::Warning("(Inventory) <color=yellow>Missing component</color> "
+                                 "[WeaponController] on the template \"" +
+                                     (weapon->root ? weapon->root->name() : std::string("(empty)")) +
+                                     "\" of slot " + std::to_string(&slot - slots.data()) +
+                                     ": the entry is left out.",
+                                 this);
                     continue;  // not a weapon
+                }
             }
             if (!online && weapon && weapon->root && Controller)
                 WeaponsHelper::InstantiateWeapon(*weapon->root, int(&slot - slots.data()), *this,

@@ -140,6 +140,22 @@ public:
     // The current weapon's clips into the hands placeholders ("_WeaponAttack",
     // "_WeaponIdle", "_WeaponReload", and unless `changeAttack` the walk, run and take).
     void SetWeaponAnimations(bool changeAttack);
+    // The crosshair parts of the held weapon's current attack on the camera rig
+    // (crosshair.cpp); nothing with bare hands or in the adjustment scene.
+    void SetCrosshair();
+    // Uses the health kit ("health") or the current weapon's ammunition kit ("ammo") that the
+    // wheel shows (kits.cpp).
+    void UseKit(const std::string& type);
+    // Animation events of the held weapon's clips (weapon_events.cpp): the weapon parented to
+    // the "left" or "right" hand, or to the right hand and eased into its preset place
+    // ("rightAndPlace"); a casing; the attack sound (the punch's with bare hands); after a
+    // throw the next grenade, or the next weapon when none is left.
+    void ChangeParent(const std::string& side);
+    void SpawnShell();
+    void PlayAttackSound();
+    void TakeNewGreande();
+    // Registers the events above by name for the animator.
+    void RegisterWeaponEvents();
     // Puts every weapon away and gives the hands their own clips (hands_only.cpp).
     void HandsOnly(bool sendToNetwork);
     // Clears the eight weapon bools of the animator ("Aim", "TakeWeapon", "Attack", "Reload",
@@ -227,7 +243,10 @@ private:
     void BlendThirdPersonHandsLayer(float target);
     // The eight slots wrapped into 0..7.
     static int WrapSlot(int slot) { return ((slot % kSlots) + kSlots) % kSlots; }
+    void UseHealthKit();
+    void UseAmmoKit();
     RoutineId layerBlendRoutine_ = 0;
+    RoutineId placeRoutine_ = 0;  // the weapon easing into its place in the right hand
     RoutineId takeRoutine_ = 0;
     Routine TakeWeapon(float seconds);
 };

@@ -62,7 +62,7 @@ void InventoryManager::Switch(int slot, bool isGrenade, bool sendToNetwork) {
         inventory::SetAnimBool(c, "HasWeaponTaken", false);
         SmoothIKSwitch = 0;
     }
-    // (The crosshair's parts join with the crosshair.)
+    SetCrosshair();
     firstLayerSet = false;
     hasWeaponTaken = false;
 

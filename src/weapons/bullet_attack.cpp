@@ -13,7 +13,6 @@
 #include "src/game/helper.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/aim_ray.h"
-#include "src/weapons/shell_controll.h"
 #include "src/weapons/shot_effects.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
@@ -46,15 +45,6 @@ void SpawnMuzzleFlash(WeaponController& w, const WeaponsHelper::Attack& a, const
     if (!flash) return;
     flash->transform().SetParent(&w.transform(), true);
     Helper::ChangeLayersRecursively(flash->transform(), "Character");
-}
-
-void SpawnCasing(WeaponController& w, const WeaponsHelper::Attack& a) {
-    Transform* point = a.ShellPoint.get();
-    if (!a.Shell || !a.Shell->root || !point || !a.SpawnShells) return;
-    GameObject* shell = w.world().Instantiate(*a.Shell->root, point->position(), point->localRotation());
-    if (!shell) return;
-    Helper::ChangeLayersRecursively(shell->transform(), "Character");
-    shell->AddComponent<ShellControll>()->ShellPoint = Ref<Transform>(point);
 }
 
 void PlaySurfaceEffects(WeaponController& w, const Surface& surface, const RaycastHit& hit,
@@ -111,7 +101,7 @@ void WeaponController::BulletAttack() {
     }
     a->curAmmo -= 1;
     SpawnMuzzleFlash(*this, *a, *spawn);
-    SpawnCasing(*this, *a);
+    if (a->SpawnShells) WeaponsHelper::SpawnCasing(*this, *a);
 
     if (!WeaponsHelper::UpdateAttackDirection(*this, Hit)) return;
 

@@ -8,9 +8,13 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/prefab.h"
 #include "src/character/surface.h"
+#include "src/game/helper.h"
 #include "src/weapons/flying_projectile.h"
+#include "src/weapons/shell_controll.h"
+#include "src/weapons/weapon_controller.h"
 
 namespace sortie::WeaponsHelper {
+
 namespace {
 
 constexpr float kTracerSpeed = 300;      // m/s
@@ -95,6 +99,15 @@ void CreateBlood(const DecalProjector& BloodProjector, const Vec3& Position, con
                                         : std::make_shared<Material>();
     material->SetMainTexture(texture);
     projector->material = material;
+}
+
+void SpawnCasing(WeaponController& w, const Attack& a) {
+    Transform* point = a.ShellPoint.get();
+    if (!a.Shell || !a.Shell->root || !point) return;
+    GameObject* shell = w.world().Instantiate(*a.Shell->root, point->position(), point->localRotation());
+    if (!shell) return;
+    Helper::ChangeLayersRecursively(shell->transform(), "Character");
+    shell->AddComponent<ShellControll>()->ShellPoint = Ref<Transform>(point);
 }
 
 }  // namespace sortie::WeaponsHelper

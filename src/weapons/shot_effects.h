@@ -13,6 +13,10 @@ class Material;
 class Surface;
 class Texture2D;
 class Transform;
+class WeaponController;
+}
+namespace sortie::WeaponsHelper {
+struct Attack;
 }
 
 namespace sortie::WeaponsHelper {
@@ -29,6 +33,9 @@ void CreateSparks(const Surface& surface, const Vec3& position, const Quat& rota
 // The surface's bullet hole under `parent`.
 void CreateHitPoint(const Surface& surface, const Vec3& position, const Quat& rotation,
                     Transform* parent);
+// A spent casing from the attack's ShellPoint, flying off (nothing without Shell or
+// ShellPoint; the caller decides whether the attack spawns casings at all).
+void SpawnCasing(WeaponController& w, const Attack& a);
 // A copy of the blood projector under `Parent`, showing one of `BloodHoles` (picked
 // uniformly; an empty list keeps the projector's own picture).
 void CreateBlood(const DecalProjector& BloodProjector, const Vec3& Position, const Quat& Rotation,

@@ -1,5 +1,6 @@
 #include "src/weapons/weapon_giving.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/character/controller.h"
 #include "src/inventory/inventory_manager.h"
@@ -9,8 +10,18 @@ namespace sortie::WeaponsHelper {
 
 GameObject* InstantiateWeapon(const GameObject& weapon, int index, InventoryManager& manager,
                               Controller& controller) {
-    if (index < 0 || index >= InventoryManager::kSlots || !weapon.GetComponent<WeaponController>())
+    if (index < 0 || index >= InventoryManager::kSlots) {
+        Log::Error("(Inventory) Slot " + std::to_string(index) + " for \"" + weapon.name() +
+                       "\" is outside the slots 0..7: the weapon is not given.",
+                   &manager);
         return nullptr;
+    }
+    if (!weapon.GetComponent<WeaponController>()) {
+        Log::Error("(Inventory) <color=yellow>Missing component</color> [WeaponController] on \"" +
+                       weapon.name() + "\": it is not given as a weapon.",
+                   &manager);
+        return nullptr;
+    }
     World& world = manager.world();
     // Created inactive so that it activates, fully linked, when it becomes current.
     GameObject* copy = world.Instantiate(weapon, nullptr);

@@ -2,66 +2,18 @@
 // routine's release of the attack, and the next/previous input.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/input/input_script.h"
 #include "src/weapons/weapon_controller.h"
-#include "tests/src/inventory/inventory_fixture.h"
-#include "tests/src/inventory/weapon_templates.h"
+#include "tests/src/inventory/loadout_fixture.h"
 
 namespace sortie {
 namespace {
 
-using Weight = WeaponsHelper::WeaponWeight;
+using test::Layout;
 
-// A slot's authored entries as letters: 'H' bare hands, 'R' a rifle, 'M' a medium-weight and
-// 'B' a heavy rifle, 'G' a grenade with grenades, 'g' a grenade without. Each weapon is named
-// by its letter and slot ("R0", "g3").
-using Layout = std::array<const char*, InventoryManager::kSlots>;
-
-class Switching : public test::InventoryTest {
-protected:
-    void SetUp() override {
-        InventoryTest::SetUp();
-        c->BodyObjects.RightHand = Bone("RightHand", {0.25f, 1.3f, 0.3f});
-        c->ActiveCharacter = true;
-    }
-    void Author(const Layout& layout) {
-        for (size_t slot = 0; slot < layout.size(); ++slot) {
-            auto& entries = inventory->slots[slot].weaponSlotInInspector;
-            entries.clear();
-            for (const char* e = layout[slot]; *e; ++e) {
-                if (*e == 'H') {
-                    entries.push_back({.fistAttack = true});
-                    continue;
-                }
-                test::WeaponTemplate t;
-                t.name = std::string(1, *e) + std::to_string(slot);
-                t.weight = *e == 'B' ? Weight::Heavy : *e == 'M' ? Weight::Medium : Weight::Light;
-                t.grenade = *e == 'G' || *e == 'g';
-                t.grenades = *e == 'g' ? 0 : 3;
-                templates_.push_back(test::MakeWeaponTemplate(t));
-                entries.push_back({.weapon = templates_.back()});
-            }
-        }
-    }
-    // The held weapon's name, "hands" for the bare hands, "" for nothing.
-    std::string Held() const {
-        if (inventory->BareHandsCurrent()) return "hands";
-        auto* w = inventory->HeldWeapon();
-        return w ? w->gameObject().name() : "";
-    }
-    // Waits out the take animation (its clip is 1 s long).
-    void Take() { Frames(60); }
-    void Script(nlohmann::json events) {
-        input().SetScript(
-            std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
-    }
-
-    std::vector<std::shared_ptr<Prefab>> templates_;
-};
+class Switching : public test::LoadoutTest {};
 
 TEST_F(Switching, StepsThroughTheSlotsToTheRightWeapon) {
     struct Case {
