@@ -63,7 +63,7 @@ void InventoryManager::FrameStep(float dt) {
 
     // Input reaches only the character that takes it (a bystander of a level with several
     // characters does not aim its camera).
-    if (c->ActiveCharacter) PollWeaponSwitch();
+    if (c->ActiveCharacter) PollWeaponInput();
     if (c->ActiveCharacter && BareHandsCurrent()) {
         // 1. (The punch on the attack key or the on-screen attack control joins with the punch
         // clips and hand colliders.)

@@ -35,6 +35,7 @@
 namespace sortie {
 
 class Controller;
+class PickUp;
 class WeaponController;
 
 class InventoryManager final : public Behaviour {
@@ -117,6 +118,9 @@ public:
     void OnEnable() override { Activate(); }
     // The bare-hands step of the local character, and the punch timer.
     void Update() override { FrameStep(world().time().delta()); }
+    // A weapon dropped less than a second ago would otherwise never become a pick-up, nor
+    // could anything be dropped again, once the routine that waits for it has stopped.
+    void OnDisable() override { EndDropLock(); }
 
     // --- operations ---
     // Activation, each time the inventory becomes active (activation.cpp).
@@ -143,6 +147,12 @@ public:
     // The crosshair parts of the held weapon's current attack on the camera rig
     // (crosshair.cpp); nothing with bare hands or in the adjustment scene.
     void SetCrosshair();
+    // Drops the held weapon (drop.cpp): it falls from the hands as a physical body along the
+    // view and becomes a Raycast pick-up of its slot after a second. Refused (false) without a
+    // weapon taken, while paused, adjusting, within a second of the last drop, for grenades,
+    // and with `getNewWeapon` while aiming or reloading. With `getNewWeapon` the slot's next
+    // entry is taken, else the next weapon; without it the hands stay empty.
+    bool DropWeapon(bool getNewWeapon);
     // Uses the health kit ("health") or the current weapon's ammunition kit ("ammo") that the
     // wheel shows (kits.cpp).
     void UseKit(const std::string& type);
@@ -172,10 +182,10 @@ public:
     void UIAim();
     // Ends the animation part of a punch: animator "Attack", "Pause", "MeleeAttack" false.
     void DisablePunchAttack();
-    // The next/previous weapon keys, gamepad buttons and mouse wheel of this frame
-    // (switch_input.cpp).
-    void PollWeaponSwitch();
-    // Wires the on-screen aim and previous/next weapon controls of the character's UI to the
+    // The next/previous weapon keys, gamepad buttons and mouse wheel, and the drop key, of
+    // this frame (switch_input.cpp).
+    void PollWeaponInput();
+    // Wires the on-screen aim, drop and previous/next weapon controls of the character's UI to the
     // inventory of the character the UI serves at the time of the click.
     void WireOnScreenControls();
     // The bare-hands step and the punch timer; dt in seconds.
@@ -243,6 +253,11 @@ private:
     void BlendThirdPersonHandsLayer(float target);
     // The eight slots wrapped into 0..7.
     static int WrapSlot(int slot) { return ((slot % kSlots) + kSlots) % kSlots; }
+    bool CanDropWeapon(bool getNewWeapon) const;
+    // The second after a drop is over: the dropped weapon's pick-up is on, dropping allowed.
+    void EndDropLock();
+    Ref<PickUp> droppedPickUp_;
+    RoutineId dropLockRoutine_ = 0;
     void UseHealthKit();
     void UseAmmoKit();
     RoutineId layerBlendRoutine_ = 0;

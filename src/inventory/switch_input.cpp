@@ -1,5 +1,5 @@
-// The next/previous weapon input of the local character: its keys, gamepad buttons and the
-// mouse wheel, and the on-screen previous/next controls.
+// The weapon input of the local character: next/previous by key, gamepad button or mouse
+// wheel, the drop key, and the on-screen aim, drop and previous/next controls.
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "src/character/controller.h"
@@ -14,6 +14,7 @@ namespace {
 
 // On-screen control slots the inventory answers.
 constexpr int kAimControl = 0;
+constexpr int kDropWeaponControl = 4;
 constexpr int kPreviousWeaponControl = 13;
 constexpr int kNextWeaponControl = 14;
 
@@ -45,12 +46,16 @@ void Wire(UIManager& ui, int slot, void (*action)(InventoryManager&)) {
 
 }  // namespace
 
-void InventoryManager::PollWeaponSwitch() {
+void InventoryManager::PollWeaponInput() {
     sortie::Controller* c = Controller.get();
     if (!c || !c->projectSettings || weapons::CameraPaused(c)) return;
     const game::ProjectSettings& s = *c->projectSettings;
     if (s.mobileDebug) return;  // the on-screen controls stand in for keys and wheel
     const game::BindingView b = c->Bindings();
+    if (game::ActionPressed(s, b, game::Actions::DropWeapon)) {
+        DropWeapon(true);
+        return;
+    }
     if (game::ActionPressed(s, b, game::Actions::NextWeapon)) {
         WeaponUp();
         return;
@@ -74,6 +79,7 @@ void InventoryManager::WireOnScreenControls() {
     auto* ui = c ? c->UIManager.As<UIManager>().get() : nullptr;
     if (!ui || !ui->UIButtonsMainObject) return;
     Wire(*ui, kAimControl, [](InventoryManager& inventory) { inventory.UIAim(); });
+    Wire(*ui, kDropWeaponControl, [](InventoryManager& inventory) { inventory.DropWeapon(true); });
     Wire(*ui, kPreviousWeaponControl, [](InventoryManager& inventory) { inventory.WeaponDown(); });
     Wire(*ui, kNextWeaponControl, [](InventoryManager& inventory) { inventory.WeaponUp(); });
 }

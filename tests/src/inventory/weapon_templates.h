@@ -6,6 +6,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/prefab.h"
 #include "src/weapons/weapon_controller.h"
 #include "tests/src/weapons/weapon_fixture.h"
@@ -18,6 +19,7 @@ struct WeaponTemplate {
     bool grenade = false;
     int grenades = 3;  // a grenade weapon's grenades in hand
     std::string ammoType = "gun";
+    bool sphereCollider = false;  // a round collider instead of the box
 };
 
 inline std::shared_ptr<Prefab> MakeWeaponTemplate(const WeaponTemplate& t) {
@@ -25,7 +27,10 @@ inline std::shared_ptr<Prefab> MakeWeaponTemplate(const WeaponTemplate& t) {
     prefab->holder = std::make_unique<World>(WorldConfig{.dormant = true});
     GameObject* root = prefab->holder->CreateObject(t.name);
     root->AddComponent<Rigidbody>();
-    root->AddComponent<BoxCollider>()->size = {0.1f, 0.2f, 0.8f};
+    if (t.sphereCollider)
+        root->AddComponent<SphereCollider>()->radius = 0.15f;
+    else
+        root->AddComponent<BoxCollider>()->size = {0.1f, 0.2f, 0.8f};
     auto* w = root->AddComponent<WeaponController>();
     ConfigureRifle(*w);
     w->Weight = t.weight;
