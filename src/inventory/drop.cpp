@@ -92,6 +92,11 @@ bool InventoryManager::DropWeapon(bool getNewWeapon) {
     if (auto* body = weapon.GetComponent<Rigidbody>()) {
         body->isKinematic = false;
         body->useGravity = true;
+        // The swept sphere of continuous collision is centred on the body's origin, which for
+        // a weapon is its grip, off its collider's centre: lying on the floor the sphere can
+        // touch it before the collider does and hold the weapon hovering. A drop is too slow
+        // (a few metres a second) to pass through a floor without it.
+        body->continuousCollision = false;
         body->SetVelocity(DropDirection);
     }
 
