@@ -8,19 +8,6 @@
 
 namespace sortie::shell {
 
-void EpisodeContent::Awake() {
-    for (size_t i = 0; i < Patrols.size(); ++i) {
-        const Patrol& p = Patrols[i];
-        if (!p.enemy || !p.route) {
-            Log::Warning("(EpisodeContent) Patrols[" + std::to_string(i) +
-                             "] needs an enemy and a route; skipped.",
-                         this);
-            continue;
-        }
-        p.enemy->Behaviour = p.route;
-    }
-}
-
 void EpisodeContent::Start() {
     if (Reinforcements.empty()) return;
     auto* manager = world().FindObjectOfType<GameManager>();

@@ -1,14 +1,11 @@
 #pragma once
-// EpisodeContent: the set-up of one episode of the mission scene, on its episode child (turned
-// on by GamePlayManagerCreater). When the episode wakes it puts each placed enemy on its
-// patrol route; when it starts it hands its reinforcement entries to the scene's GameManager,
-// whose spawner keeps them coming in the entries' own zones.
+// EpisodeContent: the reinforcements of one episode of the mission scene, on its episode child
+// (turned on by GamePlayManagerCreater). When the episode starts it hands its entries to the
+// scene's GameManager, whose spawner keeps them coming in the entries' own zones. The
+// episode's placed guards are its other children, each set on its patrol route in the scene.
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "src/ai/enemy_controller.h"
-#include "src/ai/movement_behavior.h"
 #include "src/game/game_manager_records.h"
 
 namespace sortie::shell {
@@ -17,28 +14,15 @@ class EpisodeContent final : public Behaviour {
 public:
     static constexpr const char* kTypeName = "EpisodeContent";
 
-    // A placed enemy and the route it patrols.
-    struct Patrol {
-        Ref<EnemyController> enemy;
-        Ref<MovementBehavior> route;
-        template <class V>
-        void Visit(V& v) {
-            v("enemy", enemy);
-            v("route", route);
-        }
-    };
-    std::vector<Patrol> Patrols;
     // Spawner entries added to the GameManager's; each should name its own zone of this
     // episode (currentSpawnMethodIndex 1), so that another episode's zones are never used.
     std::vector<Helper::EnemyInGameManager> Reinforcements;
 
     template <class V>
     void Visit(V& v) {
-        v("Patrols", Patrols);
         v("Reinforcements", Reinforcements);
     }
 
-    void Awake() override;
     void Start() override;
 };
 

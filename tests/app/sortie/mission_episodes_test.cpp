@@ -1,6 +1,8 @@
 // The nine episodes of the mission scene as each is played: its guards stand on their patrol
-// routes, every episode has more of them than the one before, reinforcements come from the
-// episode's own zones.
+// routes, every episode has more and tougher ones than the one before, and reinforcements
+// come from the episode's own zones.
+#include <algorithm>
+
 #include "src/ai/enemy_controller.h"
 #include "src/game/game_manager.h"
 #include "src/shell/episode_content.h"
@@ -17,6 +19,7 @@ using MissionEpisodes = ShellScenesTest;
 
 TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
     size_t guardsBefore = 0, reinforcementsBefore = 0;
+    float healthBefore = 0;
     for (int episode = 1; episode <= kEpisodes; ++episode) {
         SCOPED_TRACE("episode " + std::to_string(episode));
         PlayerPrefs::SetInt(kCurrentEpisode, episode);
@@ -32,11 +35,15 @@ TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
         const auto guards = world.FindObjectsOfType<EnemyController>();
         EXPECT_GE(guards.size(), size_t(KillsFor(episode))) << "enough to reach the target";
         EXPECT_GT(guards.size(), guardsBefore);
+        float health = 0;
         for (auto* guard : guards) {
+            health = std::max(health, guard->EnemyHealth);
             ASSERT_TRUE(guard->Behaviour) << guard->gameObject().name() << " has a route";
             EXPECT_GE(guard->Behaviour->points.size(), 2u);
         }
+        EXPECT_GT(health, healthBefore) << "and each guard takes more to put down";
         guardsBefore = guards.size();
+        healthBefore = health;
 
         const auto& entries = world.FindObjectOfType<GameManager>()->Enemies;
         EXPECT_GE(entries.size(), reinforcementsBefore);
