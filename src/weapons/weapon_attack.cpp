@@ -53,8 +53,11 @@ void WeaponController::Attack(bool isAttack, const std::string& type) {
     }
 
     if (type == "Single") {
-        if (a->AttackType != TypeOfAttack::Melee) {
-            // (The melee strike's end joins with the melee attack.)
+        if (a->AttackType == TypeOfAttack::Melee) {
+            const bool thirdPerson = c && c->TypeOfCamera == CameraType::ThirdPerson;
+            const float strike = thirdPerson ? a->RateOfAttack / 2 : a->RateOfAttack;
+            if (activateMeleeTimer && rateOfAttackTimer > strike) MeleeAttackOff();
+        } else {
             const AnimationClip* clip = a->WeaponAttacks.empty() ? nullptr : a->WeaponAttacks[0].get();
             const float lowerAfter =
                 clip ? std::min(a->RateOfAttack, clip->length) : a->RateOfAttack;
@@ -62,7 +65,7 @@ void WeaponController::Attack(bool isAttack, const std::string& type) {
                 weapons::SetAnimBool(c, "Attack", false);
         }
     } else if (type == "Auto") {
-        // (The flame's end joins with the flame attack.)
+        if (a->AttackType == TypeOfAttack::Flame) FireAttackOff();
         weapons::SetAnimBool(c, "Attack", false);
         BarrelRotationSpeed -= dt * kBarrelSpinUp;
     }
@@ -95,9 +98,21 @@ void WeaponController::SwitchAttack(const std::string& type) {
         case TypeOfAttack::Minigun:
             if (!single && BarrelRotationSpeed >= kBarrelFiringSpeed) BulletAttack();
             break;
-        default:
-            // (Rockets, launcher grenades, melee strikes, grenades and flame join with their
-            // attacks.)
+        case TypeOfAttack::Rockets:
+        case TypeOfAttack::GrenadeLauncher:
+            if (single) RocketAttack();
+            break;
+        case TypeOfAttack::Melee:
+            if (single) MeleeAttack();
+            break;
+        case TypeOfAttack::Grenade:
+            if (single) {
+                const sortie::Controller* c = Controller.get();
+                ThrowGrenade(c && c->TypeOfCamera == CameraType::ThirdPerson && !isAimEnabled);
+            }
+            break;
+        case TypeOfAttack::Flame:
+            if (!single) FireAttack();
             break;
     }
 }

@@ -153,6 +153,21 @@ public:
     void CrouchHands();
     // One hitscan shot of the current attack (bullet_attack.cpp).
     void BulletAttack();
+    // One rocket or launcher grenade (rocket_attack.cpp).
+    void RocketAttack();
+    // Starts a hand-grenade throw: the whole body's throw (third person, not aiming) or the
+    // hands' (grenade_throw.cpp).
+    void ThrowGrenade(bool fullBody);
+    // The grenade leaves the hand: a flying copy of this weapon; the weapon hides.
+    void LaunchGrenade();
+    // Stops the wait for the end of the throw clip (the clip's release event came first).
+    void StopFlyGrenade();
+    // The flame this frame / the flame off (fire_attack.cpp).
+    void FireAttack();
+    void FireAttackOff();
+    // A melee strike begins / ends (melee_attack.cpp).
+    void MeleeAttack();
+    void MeleeAttackOff();
     // "CanWalkWithWeapon" true 0.5 s from now.
     void WalkWithWeaponTimeout();
     // The input of this frame: aim, change attack, attack, reload.
@@ -219,6 +234,8 @@ protected:
     Routine ReloadProcess(float clipLength);
     Routine DisableAnimation(float clipLength);
     Routine WalkWithWeaponRoutine();
+    Routine FullBodyGrenadeLaunch();
+    Routine FlyGrenade();
     void StartReloading();
     // Hides the attack's Magazine and shows a fresh copy in its place, replacing a copy that
     // is still seated.
@@ -226,6 +243,7 @@ protected:
 
     bool configurationValid_ = true;
     RoutineId aimBeforeAttackRoutine_ = 0;
+    RoutineId flyGrenadeRoutine_ = 0, fullBodyThrowRoutine_ = 0;
     friend bool ValidateWeapon(WeaponController& weapon);
 };
 
