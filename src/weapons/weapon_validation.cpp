@@ -59,6 +59,30 @@ void CheckFiringModes(const Attack& a, const std::string& at, Faults& f) {
         f.Add(at + ".WeaponAttacks[0]", "is missing: the single-shot clip");
 }
 
+// The parts the non-bullet attacks cannot work without: a projectile's body and fuse, the
+// flame's damage box, the melee strike's clips.
+void CheckProjectileAndVolumes(const Attack& a, const std::string& at, Faults& f) {
+    const TypeOfAttack t = a.AttackType;
+    if ((t == TypeOfAttack::Rockets || t == TypeOfAttack::GrenadeLauncher) && !a.Magazine)
+        f.Add(at + ".Magazine", "is missing: the body of the projectile that flies");
+    const bool fused = (t == TypeOfAttack::Grenade || t == TypeOfAttack::GrenadeLauncher) &&
+                       !a.ExplodeWhenTouchGround;
+    if (fused && !(a.GrenadeExplosionTime > 0))
+        f.Add(at + ".GrenadeExplosionTime", "must be above 0 (the fuse, seconds)");
+    if (t == TypeOfAttack::Flame && !a.AttackCollider)
+        f.Add(at + ".AttackCollider", "is missing: the damage box of the flame");
+    auto hasClip = [](const Attack::ClipList& clips) {
+        for (const auto& clip : clips)
+            if (clip) return true;
+        return false;
+    };
+    if (t == TypeOfAttack::Melee) {
+        if (!hasClip(a.WeaponAttacks)) f.Add(at + ".WeaponAttacks", "has no strike clip");
+        if (!hasClip(a.WeaponAttacksFullBody))
+            f.Add(at + ".WeaponAttacksFullBody", "has no third-person strike clip");
+    }
+}
+
 void CheckAttack(const Attack& a, size_t i, Faults& f) {
     const std::string at = "Attacks[" + std::to_string(i) + "]";
     const int type = static_cast<int>(a.AttackType);
@@ -84,6 +108,7 @@ void CheckAttack(const Attack& a, size_t i, Faults& f) {
         f.Add(at + ".WeaponReload", "is missing: the reload clip times the reload");
     if (a.AttackType == TypeOfAttack::Minigun && !a.Barrel)
         f.Add(at + ".Barrel", "is missing: the part a minigun spins");
+    CheckProjectileAndVolumes(a, at, f);
 }
 
 void CheckPresets(const WeaponController& w, Faults& f) {

@@ -95,7 +95,7 @@ TEST_F(WeaponData, FaultsNameTheField) {
         {"Attacks[0].AttackType", [](auto& c) { c.Attacks[0].AttackType = TypeOfAttack(9); }},
         {"Attacks[0].RateOfAttack",
          [](auto& c) {
-             c.Attacks[0].AttackType = TypeOfAttack::Rockets;
+             c.Attacks[0].AttackType = TypeOfAttack::Grenade;
              c.Attacks[0].RateOfAttack = 0;
          }},
         {"Attacks[0].Barrel", [](auto& c) { c.Attacks[0].AttackType = TypeOfAttack::Minigun; }},
@@ -120,6 +120,7 @@ TEST_F(WeaponData, AMeleeAttackNeedsNoMuzzleNorReloadClip) {
     w->Attacks[0].AttackType = TypeOfAttack::Melee;
     w->Attacks[0].AttackSpawnPoint.reset();
     w->Attacks[0].WeaponReload.reset();
+    w->Attacks[0].WeaponAttacksFullBody = {test::WeaponClip("Full Body Strike")};
     EXPECT_TRUE(WeaponConfigurationFaults(*w).empty());
 }
 
