@@ -1,11 +1,27 @@
-// The firing part of the enemy's attack. The attack executor (fire rate, shots, reloads) is
-// not part of the enemy yet: until it is, an attacking enemy aims at its target and plays its
-// attack animation without hurting.
+// The firing part of the enemy's attack: its EnemyAttack (added the first time) carries out
+// the first attack against the target.
 #include "engine/core/world.h"
+#include "src/ai/enemy_attack.h"
 #include "src/ai/enemy_controller.h"
 
 namespace sortie {
 
-void EnemyController::AttackFiring() { rateOfAttack += world().time().delta(); }
+void EnemyController::AttackFiring() {
+    AIHelper::EnemyAttack* a = attackEntry();
+    AIHelper::Player* t = target();
+    Controller* victim = t && t->player ? t->player->GetComponent<Controller>() : nullptr;
+    if (!a || !victim) {
+        rateOfAttack += world().time().delta();
+        return;
+    }
+    auto* executor = GetComponent<EnemyAttack>();
+    if (!executor) {
+        executor = gameObject().AddComponent<EnemyAttack>();
+        executor->EnemyController = this;
+        executor->anim = anim();
+        if (Animator* animator = anim()) executor->Spine = animator->GetBoneTransform(HumanBodyBones::Spine);
+    }
+    executor->FiringStep(*a, rateOfAttack, *victim);
+}
 
 }  // namespace sortie
