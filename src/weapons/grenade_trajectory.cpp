@@ -5,6 +5,7 @@
 #include "engine/render/line_renderer.h"
 #include "src/character/controller.h"
 #include "src/game/helper.h"
+#include "src/inventory/inventory_manager.h"
 #include "src/weapons/grenade_launch.h"
 #include "src/weapons/projectile_helper.h"
 #include "src/weapons/weapon_controller.h"
@@ -61,6 +62,21 @@ void ShowGrenadeTrajectory(bool enable, const Transform& startPoint, LineRendere
         }
         line->SetPosition(i, p);
     }
+}
+
+void UpdateGrenadeArc(WeaponController& w) {
+    const Attack* a = w.CurrentAttack();
+    const Controller* c = w.Controller.get();
+    InventoryManager* inventory = w.WeaponManager.get();
+    LineRenderer* line = inventory ? inventory->LineRenderer.get() : nullptr;
+    if (!a || !c || !line) return;
+    const bool grenade = a->AttackType == TypeOfAttack::Grenade;
+    const bool launcher = a->AttackType == TypeOfAttack::GrenadeLauncher && a->showTrajectory;
+    if (!grenade && !launcher) return;
+    const Transform* start = grenade ? &w.transform() : a->AttackSpawnPoint.get();
+    if (!start) return;
+    const bool show = w.isAimEnabled && w.canDrawGrenadesPath && a->curAmmo > 0 && !w.isReloadEnabled;
+    ShowGrenadeTrajectory(show, *start, line, *c, w, &c->transform());
 }
 
 }  // namespace sortie::WeaponsHelper

@@ -22,4 +22,9 @@ void ShowGrenadeTrajectory(bool enable, const Transform& startPoint, LineRendere
                            const Controller& controller, const WeaponController& weaponController,
                            const Transform* characterTransform);
 
+// The held weapon's arc this frame: shown while a hand grenade (or a launcher whose attack
+// shows its trajectory) is aimed and may be thrown, faded out otherwise; drawn with the
+// inventory's line.
+void UpdateGrenadeArc(WeaponController& weapon);
+
 }  // namespace sortie::WeaponsHelper

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/math/mathx.h"
 #include "src/inventory/inventory_manager.h"
+#include "src/weapons/grenade_trajectory.h"
 #include "src/weapons/hand_step.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
@@ -146,6 +147,7 @@ void WeaponController::Update() {
     if (!WeaponManager || !c || c->AdjustmentScene || isMultiplayerWeapon || !c->ActiveCharacter)
         return;
     // (The wall check joins here.)
+    WeaponsHelper::UpdateGrenadeArc(*this);
     if (autoReload && a->curAmmo <= 0 && !isReloadEnabled && !startReload)
         StartAutoReload();
     CheckButtons();
