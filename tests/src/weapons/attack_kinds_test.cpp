@@ -10,18 +10,12 @@
 #include "src/weapons/projectile_helper.h"
 #include "src/weapons/weapon_validation.h"
 #include "tests/src/weapons/armed_fixture.h"
+#include "tests/src/weapons/explosion_template.h"
 
 namespace sortie {
 namespace {
 
 using WeaponsHelper::TypeOfAttack;
-
-std::shared_ptr<Prefab> ExplosionTemplate() {
-    auto prefab = std::make_shared<Prefab>();
-    prefab->holder = std::make_unique<World>(WorldConfig{.dormant = true});
-    prefab->root = prefab->holder->CreateObject("Explosion");
-    return prefab;
-}
 
 class AttackKinds : public test::ArmedTest {
 protected:
@@ -46,7 +40,7 @@ protected:
     }
     std::vector<FlyingProjectile*> Flying() { return world.FindObjectsOfType<FlyingProjectile>(); }
 
-    std::shared_ptr<Prefab> explosion = ExplosionTemplate();
+    std::shared_ptr<Prefab> explosion = test::ExplosionTemplate();
 };
 
 TEST_F(AttackKinds, ARocketFliesToTheAimPointAndExplodesThere) {

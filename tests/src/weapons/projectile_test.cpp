@@ -15,6 +15,7 @@
 #include "src/weapons/flying_projectile.h"
 #include "src/weapons/projectile_helper.h"
 #include "tests/src/character/damage_fixture.h"
+#include "tests/src/weapons/explosion_template.h"
 
 namespace sortie {
 namespace {
@@ -57,14 +58,6 @@ TEST(Ballistics, OneStepMovesWithTheOldVelocityThenAppliesGravity) {
     ProjectileHelper::UpdateProjectile(p, v, kG, 0.5f);
     EXPECT_EQ(p, Vec3(1, 11.5f, 0));
     EXPECT_FLOAT_EQ(v.y, 3 + kG * 0.5f);
-}
-
-// An empty explosion template: the blast component is what the tests look at.
-std::shared_ptr<Prefab> ExplosionTemplate() {
-    auto prefab = std::make_shared<Prefab>();
-    prefab->holder = std::make_unique<World>(WorldConfig{.dormant = true});
-    prefab->root = prefab->holder->CreateObject("Explosion");
-    return prefab;
 }
 
 // Records what blasts and flashes do to an "enemy".
@@ -114,7 +107,7 @@ protected:
     }
     size_t Explosions() { return world.FindObjectsOfType<Explosion>().size(); }
 
-    std::shared_ptr<Prefab> blast = ExplosionTemplate();
+    std::shared_ptr<Prefab> blast = test::ExplosionTemplate();
 };
 
 TEST_F(Projectiles, AGrenadesFuseGoesOffAfterItsTime) {
