@@ -83,7 +83,10 @@ void SetUpPhysics(World& world) {
     PhysicsSettings settings;
     for (const auto& e : ProjectSettings::Current().ReadSection("physics", settings))
         Log::Error(e);
-    physics.SetGravity(settings.gravity);
+    PhysicsConfig config = physics.config();
+    config.gravity = settings.gravity;
+    config.sleepTime = settings.sleepTime;
+    physics.SetConfig(config);
     // The layer table is process-wide: a file that lists no pairs leaves it as it is.
     if (!ProjectSettings::Current().Section("physics").contains("ignoreLayerCollisions")) return;
     std::vector<std::string> errors;

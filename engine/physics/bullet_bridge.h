@@ -126,6 +126,7 @@ struct BodyBinding {
     float mass = -1, drag = -1, angularDrag = -1;
     bool kinematic = false, gravity = true;
     int constraints = -1;
+    float sleepVelocity = -1, sleepAngularVelocity = -1;
     bool continuous = false;
     float ccdRadius = -1;
     int layer = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsSettings: the project file's "physics" section.
 //
-//   "physics": {"gravity": [0, -9.81, 0], "ignoreLayerCollisions": [["Character", "Noise"]]}
+//   "physics": {"gravity": [0, -9.81, 0], "ignoreLayerCollisions": [["Character", "Noise"]],
+//               "sleepTime": 1}
 #include "engine/core/serde.h"
 #include "engine/physics/physics_system.h"
 
@@ -30,11 +31,13 @@ struct Serde<IgnoredLayerPairs> {
 struct PhysicsSettings {
     Vec3 gravity = PhysicsConfig{}.gravity;  // m/s², finite
     IgnoredLayerPairs ignoreLayerCollisions;  // every pair not listed collides
+    float sleepTime = PhysicsConfig{}.sleepTime;  // seconds still before a body sleeps, > 0
 
     template <class V>
     void Visit(V& v) {
         v("gravity", gravity);
         v("ignoreLayerCollisions", ignoreLayerCollisions);
+        v("sleepTime", sleepTime);
     }
 };
 

@@ -55,6 +55,10 @@ PhysicsConfig PhysicsConfig::Validated() const {
                          "PhysicsConfig: contactSlop outside 0..0.1; using 0.01");
         c.contactSlop = 0.01f;
     }
+    if (!(c.sleepTime > 0) || !mathx::IsFinite(c.sleepTime)) {
+        Log::WarningOnce("physics.config.sleep", "PhysicsConfig: sleepTime must be above 0; using 2");
+        c.sleepTime = 2.0f;
+    }
     return c;
 }
 
@@ -109,6 +113,25 @@ Rigidbody* FindBody(const Collider& c) {
 btTransform BodyPose(const Rigidbody& rb) {
     const Transform& t = rb.transform();
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+// Whether a pose read back from the transform is where the body already is: the written-back
+// pose of a body (or a write to an ancestor that moves nothing) changes the transform's version
+// without moving the body, and such a write must not wake it. Tolerances: 0.1 mm, and 1e-5 on
+// the rotation matrix's entries (about 0.001 degrees), above a pose's round trip through the
+// transform hierarchy.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    constexpr btScalar kDistance = 1e-4f, kBasis = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() >= kDistance * kDistance) return false;
+    for (int row = 0; row < 3; ++row)
+        if ((a.getBasis()[row] - b.getBasis()[row]).length2() >= kBasis * kBasis) return false;
+    return true;
+}
+
+// Scales equal to a relative 1e-5 on every axis.
+bool SameScale(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    return glm::all(glm::lessThanEqual(d, 1e-5f * glm::max(glm::abs(a), glm::abs(b))));
 }
 
 void RemoveObject(btDiscreteDynamicsWorld& w, detail::ColliderBinding& b) {
@@ -335,6 +358,14 @@ void PhysicsSystem::ApplyBodyConfig(Rigidbody& rb) {
         angularDrag = angularDrag >= 0 && mathx::IsFinite(angularDrag) ? angularDrag : 0;
     }
     body.setDamping(BulletDamping(drag, dt), BulletDamping(angularDrag, dt));
+    float sleepVelocity = rb.sleepVelocity, sleepAngularVelocity = rb.sleepAngularVelocity;
+    if (!(sleepVelocity >= 0) || !mathx::IsFinite(sleepVelocity) || !(sleepAngularVelocity >= 0) ||
+        !mathx::IsFinite(sleepAngularVelocity)) {
+        WarnOnce(&rb, "sleep", "Rigidbody sleep velocities must be zero or positive; using 0.8 and 1");
+        sleepVelocity = 0.8f;
+        sleepAngularVelocity = 1.0f;
+    }
+    body.setSleepingThresholds(sleepVelocity, sleepAngularVelocity);
     const int k = rb.constraints;
     body.setLinearFactor(btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1,
                                    k & kFreezePositionZ ? 0 : 1));
@@ -356,6 +387,8 @@ void PhysicsSystem::ApplyBodyConfig(Rigidbody& rb) {
     b.drag = rb.drag;
     b.angularDrag = rb.angularDrag;
     b.constraints = rb.constraints;
+    b.sleepVelocity = rb.sleepVelocity;
+    b.sleepAngularVelocity = rb.sleepAngularVelocity;
     ApplyContinuousCollision(rb);
 }
 
@@ -436,7 +469,9 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     const auto* controller = dynamic_cast<const CharacterController*>(&c);
     const bool trigger = c.isTrigger && !controller;
     const ShapeDesc desc = c.Describe();
-    const Vec3 scale = moved ? t.lossyScale() : b.scale;
+    // The scale read back through a turning hierarchy wobbles in its last bits; only a real
+    // change rebuilds the shape (a rebuild wakes the body and would keep it from sleeping).
+    const Vec3 scale = moved && !SameScale(t.lossyScale(), b.scale) ? t.lossyScale() : b.scale;
     if (b.valid && trigger == b.trigger && (desc != b.desc || scale != b.scale)) {
         // A primitive that changed size on its own Bullet object (a noise sphere whose radius
         // follows the character's noise) gets its new shape in place, keeping its pairs.
@@ -507,7 +542,9 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
         const std::vector<Collider*> kids = b.children;
         for (Collider* c : kids) SyncCollider(*c);
     } else if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
-               rb.angularDrag != b.angularDrag || rb.constraints != b.constraints) {
+               rb.angularDrag != b.angularDrag || rb.constraints != b.constraints ||
+               rb.sleepVelocity != b.sleepVelocity ||
+               rb.sleepAngularVelocity != b.sleepAngularVelocity) {
         ApplyBodyConfig(rb);
     } else if (rb.continuousCollision != b.continuous || rb.ccdRadius != b.ccdRadius) {
         ApplyContinuousCollision(rb);
@@ -532,7 +569,7 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
             WarnOnce(&rb, "nan-pose", "Rigidbody not moved: its position is not finite");
         } else {
             b.motion.pose = pose;
-            if (!b.kinematic) {
+            if (!b.kinematic && !SamePose(pose, body.getWorldTransform())) {
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
                 body.activate(true);
@@ -569,6 +606,7 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::FixedStep(World& world, float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
+    gDeactivationTime = config_.sleepTime;  // Bullet keeps it process-wide
     bt_->world.stepSimulation(dt, 0, dt);
     // Dynamic bodies write their pose back; kinematic moves land on the transform.
     for (Rigidbody* rb : BodiesParentsFirst()) {

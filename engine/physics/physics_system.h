@@ -29,6 +29,10 @@ struct PhysicsConfig {
     bool queriesHitTriggers = true;  // what QueryTriggerInteraction::UseGlobal means
     int solverIterations = 10;       // 1..100
     float contactSlop = 0.01f;       // metres: collision pairs count within this gap, 0..0.1
+    // Seconds, > 0: how long a body (with everything jointed to or resting on it) must stay
+    // below its sleep velocities before the simulation puts it to sleep (Bullet's
+    // deactivation time, applied to this world's steps).
+    float sleepTime = 2.0f;
     // Returns the config with out-of-range values replaced by defaults (warning each once).
     PhysicsConfig Validated() const;
 };

@@ -57,6 +57,11 @@ public:
     // Metres, >= 0. 0: automatic, half the smallest extent of the body's colliders (so a body
     // that moves less than half its own thickness a step is never swept).
     float ccdRadius = 0;
+    // A dynamic body slower than both of these (m/s and rad/s, >= 0) for the world's sleep
+    // time, together with every body jointed to or resting on it, is put to sleep: it stops
+    // being simulated until something touches, pushes or moves it.
+    float sleepVelocity = 0.8f;
+    float sleepAngularVelocity = 1.0f;
     // The CCD radius in use (the automatic one when ccdRadius is 0); 0 while CCD is off.
     float appliedCcdRadius() const;
 
@@ -107,6 +112,8 @@ public:
         v("constraints", constraints);
         v("continuousCollision", continuousCollision);
         v("ccdRadius", ccdRadius);
+        v("sleepVelocity", sleepVelocity);
+        v("sleepAngularVelocity", sleepAngularVelocity);
     }
 
 private:

@@ -71,6 +71,7 @@ TEST_F(TrainingDummyTest, KilledItFallsTheWayItWasHitAndRestsOnTheFloor) {
         const std::string name = bone->gameObject().name();
         Rigidbody& body = *bone->gameObject().GetComponent<Rigidbody>();
         EXPECT_FALSE(body.isKinematic) << name;
+        EXPECT_TRUE(body.IsSleeping()) << name << " asleep, the whole ragdoll together";
         EXPECT_LT(glm::length(body.velocity()), 0.05f) << name << " at rest";
         EXPECT_LT(glm::length(body.angularVelocity()), 0.15f) << name << " at rest";
         const Collider* collider = bone->gameObject().GetComponent<Collider>();

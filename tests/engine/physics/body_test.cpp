@@ -153,6 +153,39 @@ TEST_F(PhysicsBodies, ToggleKinematicAndRemoveBodyAtRunTime) {
     EXPECT_NEAR(go.transform().position().y, 0.5f, 0.02f);
 }
 
+// A body that has come to rest sleeps after the world's sleep time, also while its parent is
+// written every frame without moving and its turned pose makes the read-back scale wobble (both
+// once woke it every step); a push wakes it again.
+TEST_F(PhysicsBodies, ARestingBodySleepsAfterTheSleepTimeAndAPushWakesIt) {
+    Floor();
+    PhysicsConfig config = physics().config();
+    config.sleepTime = 0.5f;
+    physics().SetConfig(config);
+    GameObject* rig = world.CreateObject("Rig");
+    rig->transform().SetPositionAndRotation({0, 0, 0}, mathx::Euler(23, 37, 41));
+    GameObject* crate = world.CreateObject("Crate", &rig->transform());
+    crate->transform().SetLocalPosition({0, 0.3f, 0});
+    crate->transform().SetLocalRotation(mathx::Euler(0, 11, 0));
+    crate->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+    GameObject* lid = world.CreateObject("Lid", &crate->transform());
+    lid->transform().SetLocalPosition({0, 0.2f, 0});
+    lid->AddComponent<BoxCollider>()->size = Vec3(0.3f, 0.05f, 0.3f);
+    auto* rb = crate->AddComponent<Rigidbody>();
+    int sleptAt = -1;
+    for (int i = 0; i < 100 && sleptAt < 0; ++i) {
+        rig->transform().SetPosition({0, 0, 0});  // written, never moved
+        Step();
+        if (rb->IsSleeping()) sleptAt = i;
+    }
+    ASSERT_GE(sleptAt, 0) << "never slept";
+    EXPECT_GT(sleptAt * kDt, 0.5f) << "not before the sleep time";
+    EXPECT_LT(sleptAt * kDt, 1.5f);
+    rb->AddForce(Vec3(0, 0, 50), ForceMode::Impulse);
+    Step();
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(glm::length(rb->velocity()), 1.0f);
+}
+
 TEST_F(PhysicsBodies, ChildCollidersJoinTheParentBody) {
     Floor();
     GameObject* root = world.CreateObject("Table");
