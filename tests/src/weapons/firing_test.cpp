@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/physics/box_collider.h"
 #include "src/weapons/random_index.h"
 #include "tests/src/weapons/armed_fixture.h"
@@ -31,6 +34,76 @@ protected:
         return shots;
     }
 };
+
+// Held automatic fire: a round leaves on the first frame whose summed time is strictly above
+// the rate (times exact in binary, so "equal" is really equal), never faster than a frame.
+TEST_F(Firing, HeldFireComesStrictlyAfterEachRateInterval) {
+    struct Case {
+        float rate, dt;
+        int interval;  // frames between rounds
+    } cases[] = {{0.125f, 1 / 32.f, 5}, {0.125f, 1 / 16.f, 3}, {0.25f, 0.125f, 3}, {0.1f, 0.25f, 1}};
+    for (const Case& k : cases) {
+        SetUp();
+        w->Attacks[0].BulletsSettings[1].RateOfShoot = k.rate;
+        Arm();
+        w->Attacks[0].currentBulletType = 1;
+        w->ChangeBulletType();
+        const std::vector<int> shots = HeldFire(4 * k.interval + 1, k.dt);
+        ASSERT_EQ(shots.size(), 5u) << "rate " << k.rate << " dt " << k.dt;
+        EXPECT_EQ(shots[0], 1) << "the timer ran since the weapon came up";
+        for (size_t i = 1; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i] - shots[i - 1], k.interval) << "rate " << k.rate << " dt " << k.dt;
+        TearDown();
+    }
+}
+
+// In third person the first press from the hip raises the weapon; the round leaves 0.7 s
+// later, and the raised aim drops 5 s after the last press.
+TEST_F(Firing, AHipShotIsDelayedWhileTheWeaponComesUpAndTheAimDropsFiveSecondsLater) {
+    Arm(CameraType::ThirdPerson);
+    ASSERT_FALSE(w->isAimEnabled);
+    Script({{{"frame", 0}, {"tap", "Mouse0"}}});
+    Frames(1);
+    EXPECT_TRUE(w->isAimEnabled) << "the press raises the weapon";
+    EXPECT_TRUE(w->aimWasSetBeforeAttack);
+    Frames(int(0.6f / kDt));
+    EXPECT_FLOAT_EQ(attack().curAmmo, 30) << "not yet at 0.6 s";
+    Frames(int(0.2f / kDt));
+    EXPECT_FLOAT_EQ(attack().curAmmo, 29) << "fired by 0.8 s";
+    Frames(int(4.0f / kDt));  // 4.8 s after the press
+    EXPECT_TRUE(w->isAimEnabled);
+    Frames(int(0.4f / kDt));
+    EXPECT_FALSE(w->isAimEnabled) << "lowered 5 s after the press";
+    EXPECT_FALSE(w->aimWasSetBeforeAttack);
+}
+
+// An empty weapon clicks once per press: holding the trigger adds no click, a new press does,
+// and a magazine running dry under held fire clicks once. Clicks are counted as the sounds
+// playing on the weapon (each lasts 1 s).
+TEST_F(Firing, AnEmptyWeaponClicksOncePerPress) {
+    AudioSystem& audio = world.System<AudioSystem>();
+    w->gameObject().AddComponent<AudioSource>();
+    w->Attacks[0].NoAmmoShotAudio = AudioClip::Create("Click", 1, 8000, std::vector<int16_t>(8000, 100));
+    Arm();
+    attack().curAmmo = 0;
+    Script({{{"frame", 0}, {"press", "Mouse0"}}});
+    Frames(10);
+    EXPECT_EQ(audio.activeVoices(), 1) << "the press clicks, holding adds none";
+    Script({{{"frame", 0}, {"release", "Mouse0"}}, {{"frame", 2}, {"press", "Mouse0"}}});
+    Frames(10);
+    EXPECT_EQ(audio.activeVoices(), 2) << "a new press clicks again";
+    Script({{{"frame", 0}, {"release", "Mouse0"}}});
+    Frames(60);
+    ASSERT_EQ(audio.activeVoices(), 0);
+
+    attack().curAmmo = 2;
+    w->Attacks[0].currentBulletType = 1;
+    w->ChangeBulletType();
+    const std::vector<int> shots = HeldFire(30, kDt);
+    EXPECT_EQ(shots.size(), 2u);
+    EXPECT_FLOAT_EQ(attack().curAmmo, 0);
+    EXPECT_EQ(audio.activeVoices(), 1) << "running dry clicks once";
+}
 
 TEST_F(Firing, TheMinigunFiresOnceItsBarrelHasSpunUp) {
     auto& a = w->Attacks[0];

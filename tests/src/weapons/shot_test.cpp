@@ -75,6 +75,94 @@ TEST_F(Shot, TheAimRayInEachViewHitsWhatTheViewCovers) {
     }
 }
 
+// Steep body angles, a wall at the muzzle and an occluded camera send the shot straight out
+// of the muzzle without a ray, even with a target in the crosshair.
+TEST_F(Shot, TheMuzzleFallbackLeavesTheMuzzleWithoutARay) {
+    Box("Ahead", {0, kEye, 12}, {8, 8, 0.2f});
+    Arm();
+    w->_scatter = 0;
+    AimPoint({0, 0, 10});
+    CameraController* rig = c->CameraController.As<CameraController>().get();
+    struct Case {
+        bool wall, occluded;
+        float cameraAngle;
+        bool fallback;
+    } cases[] = {{false, false, 0, false},  {true, false, 0, true},   {false, true, 0, true},
+                 {false, false, 60, true},  {false, false, -60, true}, {false, false, 59, false}};
+    const Transform* muzzle = attack().AttackSpawnPoint.get();
+    for (const Case& k : cases) {
+        w->DetectObject = k.wall;
+        rig->cameraOcclusion = k.occluded;
+        animator->SetFloat("CameraAngle", k.cameraAngle);
+        const Vec3 before = w->Direction;
+        const RaycastHit hit = Aim();
+        const std::string what = "wall " + std::to_string(k.wall) + " occluded " +
+                                 std::to_string(k.occluded) + " angle " + std::to_string(k.cameraAngle);
+        EXPECT_TRUE(aimed) << what;
+        EXPECT_EQ(hit.collider == nullptr, k.fallback) << what;
+        if (k.fallback) {
+            EXPECT_LT(glm::distance(hit.point, muzzle->position() + muzzle->forward() * 100.f), 0.01f) << what;
+            EXPECT_EQ(w->Direction, before) << what << ": no ray, the last direction stays";
+        }
+    }
+}
+
+// Top down the shot leaves the muzzle: along the camera's heading when the camera is free;
+// toward the aim point at muzzle height when locked; toward the aim point itself when it
+// follows the cursor; and along the last heading once the body has turned as far as it can.
+TEST_F(Shot, TheTopDownAimRayInEachCameraMode) {
+    GameObject* east = Box("East", {15, 0, 0}, {0.2f, 10, 40});
+    GameObject* west = Box("West", {-15, 0, 0}, {0.2f, 10, 40});
+    GameObject* north = Box("North", {0, 0, 15}, {40, 10, 0.2f});
+    GameObject* south = Box("South", {0, 0, -15}, {40, 10, 0.2f});
+    Arm();
+    w->_scatter = 0;
+    c->TypeOfCamera = CameraType::TopDown;
+    Look(90, 90);  // looking down, heading east
+    Transform* aimPoint = AimPoint({0, 0, 0});
+    const Transform* muzzle = attack().AttackSpawnPoint.get();
+    struct Case {
+        bool locked, followCursor, bodyLimit;
+        Vec3 aimPoint;
+        const GameObject* expected;
+    } cases[] = {
+        {false, false, false, {0, 0, 10}, east},    // the camera's heading, not the aim point
+        {true, false, false, {0, 0, 10}, north},    // at muzzle height, over a point on the floor
+        {true, true, false, {-10, 1.35f, 1}, west},  // straight at the aim point
+    };
+    for (const Case& k : cases) {
+        c->CameraParameters.LockCamera = k.locked;
+        c->CameraParameters.FollowCursor = k.followCursor;
+        c->bodyLimit = k.bodyLimit;
+        aimPoint->SetPosition(k.aimPoint);
+        const RaycastHit hit = Aim();
+        ASSERT_TRUE(aimed) << k.expected->name();
+        ASSERT_NE(hit.transform, nullptr) << k.expected->name();
+        EXPECT_EQ(&hit.transform->gameObject(), k.expected);
+    }
+    EXPECT_LT(glm::distance(c->transform().TransformDirection(w->LastDirection),
+                            Vec3(-10, 1.35f, 1) - muzzle->position()),
+              1e-3f)
+        << "the heading is kept in the character's frame";
+
+    // Turned round as far as the body goes: the kept heading turns with the character.
+    c->bodyLimit = true;
+    character->transform().SetEulerAngles({0, 180, 0});
+    Physics::SyncTransforms();
+    aimPoint->SetPosition({0, 1.35f, 14});  // ignored now
+    const RaycastHit hit = Aim();
+    ASSERT_NE(hit.transform, nullptr);
+    EXPECT_EQ(&hit.transform->gameObject(), east) << "west in the character's frame, turned round";
+
+    // Nothing in the way: no shot effects beyond the muzzle.
+    for (GameObject* wall : {east, west, north, south}) world.DestroyImmediate(wall);
+    c->bodyLimit = false;
+    c->CameraParameters.LockCamera = false;
+    Look(90, 45);
+    Aim();
+    EXPECT_FALSE(aimed) << "a top-down ray into the open returns false";
+}
+
 TEST_F(Shot, ABrokenCameraGivesNoShot) {
     Arm();
     cameraObject->transform().SetRotation(Quat(NAN, 0, 0, 1));
@@ -113,6 +201,27 @@ protected:
 
 TEST_F(ShotOnACharacter, TheBodyPartsMultiplierTimesTheDamageIsTruncated) {
     EXPECT_FLOAT_EQ(HealthAfterAShot(), 100 - 37) << "1.5 x 25 = 37.5 takes 37";
+}
+
+// The weapon's shot follows the shooter's friendly-fire rule against the victim's team.
+TEST_F(ShotOnACharacter, TheShooterRuleDecidesWhomTheShotHurts) {
+    struct Case {
+        CanKillOthers rule;
+        Teams shooter, victim;
+        bool hurts;
+    } cases[] = {{CanKillOthers::OnlyOpponents, Teams::Red, Teams::Red, false},
+                 {CanKillOthers::OnlyOpponents, Teams::Red, Teams::Blue, true},
+                 {CanKillOthers::OnlyOpponents, Teams::Null, Teams::Null, true},
+                 {CanKillOthers::NoOne, Teams::Red, Teams::Blue, false},
+                 {CanKillOthers::Everyone, Teams::Red, Teams::Red, true}};
+    for (const Case& k : cases) {
+        victim->PlayerHealth = 100;
+        c->CanKillOthers = k.rule;
+        c->MyTeam = k.shooter;
+        victim->MyTeam = k.victim;
+        EXPECT_EQ(HealthAfterAShot() < 100, k.hurts)
+            << int(k.rule) << " " << int(k.shooter) << " " << int(k.victim);
+    }
 }
 
 TEST_F(ShotOnACharacter, AThirdPersonHipShotDrawsATracerAndHurtsNobody) {
