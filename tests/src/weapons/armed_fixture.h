@@ -96,7 +96,7 @@ public:
     void TearDown() override { Layers::Reset(); }
 
     // Activates the character (bare hands in its inventory) and then the weapon, past its
-    // take animation: HasWeaponTaken, both hands layers idle, canAttack.
+    // take animation: HasWeaponTaken, layer 1 idle, canAttack.
     void Arm(CharacterHelper::CameraType view = CharacterHelper::CameraType::FirstPerson) {
         c->TypeOfCamera = view;
         inventory->slots[0].weaponSlotInInspector = {{.fistAttack = true}};
@@ -104,7 +104,6 @@ public:
         w->gameObject().SetActive(true);
         Frames(30);  // past the 0.5 s that aiming waits after a change of view
         animator->SetBool("HasWeaponTaken", true);
-        for (int layer : {1, 2}) animator->CrossFade("Idle", 0, layer);  // the take has ended
         c->changeCameraTypeTimeout = 1;  // the view was entered long ago
         w->canAttack = true;
         Physics::SyncTransforms();

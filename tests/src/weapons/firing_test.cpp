@@ -61,6 +61,7 @@ TEST_F(Firing, HeldFireComesStrictlyAfterEachRateInterval) {
 // later, and the raised aim drops 5 s after the last press.
 TEST_F(Firing, AHipShotIsDelayedWhileTheWeaponComesUpAndTheAimDropsFiveSecondsLater) {
     Arm(CameraType::ThirdPerson);
+    for (int layer : {1, 2}) animator->CrossFade("Idle", 0, layer);  // no aim during the take
     ASSERT_FALSE(w->isAimEnabled);
     Script({{{"frame", 0}, {"tap", "Mouse0"}}});
     Frames(1);
