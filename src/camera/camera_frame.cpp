@@ -13,7 +13,7 @@
 #include "src/camera/camera_points.h"
 #include "src/camera/camera_switch.h"
 #include "src/game/virtual_stick.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -38,9 +38,7 @@ void CameraController::Start() {
     currentCurve = newCurve = c.CameraParameters.FPIdleCurve;
 
     // The weapon's aim texture shows only while aiming through it.
-    if (auto* inventory = c.WeaponManager.As<InventoryManager>().get())
-        if (ui::RawImage* aimTexture = inventory->aimTextureImage.get())
-            aimTexture->gameObject().SetActive(false);
+    if (InventoryLink* inventory = c.Inventory()) inventory->HideAimTexture();
 
     GameObject* pivotObject = world().CreateObject("Camera");
     pivotObject->hideInHierarchy = true;

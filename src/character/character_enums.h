@@ -9,4 +9,17 @@ enum class CameraType { ThirdPerson = 0, FirstPerson = 1, TopDown = 2 };
 // other character to FastAndAccurate).
 enum class MovementType { Realistic = 0, FastAndAccurate = 1 };
 
+// Classified direction of movement (locomotion.h classifies it).
+enum class Direction {
+    Forward = 0,
+    Backward = 1,
+    Left = 2,
+    Right = 3,
+    Stationary = 4,
+    ForwardLeft = 5,
+    ForwardRight = 6,
+    BackwardLeft = 7,
+    BackwardRight = 8,
+};
+
 }  // namespace sortie::CharacterHelper

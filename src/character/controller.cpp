@@ -16,7 +16,7 @@
 #include "src/game/action_polling.h"
 #include "src/game/game_manager.h"
 #include "src/game/helper.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -54,7 +54,11 @@ void Controller::Awake() {
         Log::Error("UI Manager was not be loaded.", this);
     }
     anim = GetComponent<Animator>();
-    WeaponManager = GetComponent<InventoryManager>();
+    for (const auto& component : gameObject().components())
+        if (dynamic_cast<InventoryLink*>(component.get())) {
+            WeaponManager = component.get();
+            break;
+        }
 
     if (auto view = StartingView(TypeOfCamera, CameraParameters))
         TypeOfCamera = *view;
@@ -93,11 +97,7 @@ void Controller::OnEnable() {
     capsuleHeightRoutine_ = 0;
     crouchTimeOut = true;
 
-    // 2. The inventory wheel follows the project's hold or toggle mode.
-    if (auto* inventory = WeaponManager.As<InventoryManager>().get(); inventory && projectSettings)
-        inventory->pressInventoryButton = projectSettings->PressInventoryButton;
-
-    // 3. Health: remembered at the first activation, restored at every later one.
+    // 2. Health: remembered at the first activation, restored at every later one.
     if (firstTake) {
         healthPercent = PlayerHealth;
         BuildTouchControls();
@@ -325,6 +325,10 @@ void Controller::Update() {
 }
 
 // --- the camera rig ---
+
+InventoryLink* Controller::Inventory() const {
+    return dynamic_cast<InventoryLink*>(WeaponManager.get());
+}
 
 CameraRigLink* Controller::CameraRig() const {
     return dynamic_cast<CameraRigLink*>(CameraController.get());

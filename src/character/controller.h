@@ -43,6 +43,7 @@
 
 namespace sortie {
 
+class InventoryLink;
 class UIManager;
 
 class Controller : public Behaviour {
@@ -50,23 +51,12 @@ public:
     static constexpr const char* kTypeName = "Controller";
     static constexpr float kRayLength = 100;  // metres: every ground, ceiling and slope ray
 
-    // Classified direction of movement (locomotion.h classifies it).
-    enum class Direction {
-        Forward = 0,
-        Backward = 1,
-        Left = 2,
-        Right = 3,
-        Stationary = 4,
-        ForwardLeft = 5,
-        ForwardRight = 6,
-        BackwardLeft = 7,
-        BackwardRight = 8,
-    };
+    using Direction = CharacterHelper::Direction;
 
     // References to components of subsystems built later (inventory, synchronisation, UI
     // root, camera rig) are held as components; their own types join when they exist.
     Ref<sortie::CharacterController> CharacterController;  // capsule moved by locomotion
-    Ref<Component> WeaponManager;                          // the InventoryManager
+    Ref<Component> WeaponManager;                          // the inventory (InventoryLink)
     Ref<Controller> OriginalScript;                        // no run-time use
     Ref<Component> CharacterSync;                          // online matches only
     NexoHelper::Teams MyTeam = NexoHelper::Teams::Red;
@@ -316,6 +306,8 @@ public:
     bool ChangeCameraType(CharacterHelper::CameraType type);
     // The camera rig behind CameraController, or null.
     CameraRigLink* CameraRig() const;
+    // The inventory on this object (WeaponManager), or null.
+    InventoryLink* Inventory() const;
 
     // --- health and damage (controller_damage.cpp; the callers' rules in damage_rules.h) ---
     // A hit of `damage` (>= 0; NaN or negative is refused with an error) by `killerName`

@@ -11,11 +11,11 @@
 #include "src/character/controller.h"
 #include "src/character/damage_rules.h"
 #include "src/character/held_weapon_link.h"
+#include "src/character/inventory_link.h"
 #include "src/character/ragdoll.h"
 #include "src/game/helper.h"
 #include "src/game/onscreen_controls.h"
 #include "src/game/ui_manager.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
 
 namespace sortie {
 
@@ -59,14 +59,14 @@ void Controller::GetDamageInBodyColliders() {
         float damage = 0;
         std::shared_ptr<ui::Texture> image;
         if (melee) {
-            const InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
-            if (inventory && DamageRules::BareHands(*inventory)) {
-                damage = float(int(inventory->FistDamage));
-                image = inventory->FistIcon;
+            const InventoryLink* inventory = attacker->Inventory();
+            if (inventory && inventory->BareHandsCurrent()) {
+                damage = float(int(inventory->PunchDamage()));
+                image = inventory->PunchImage();
             } else if (weapon) {
                 damage = weapon->CurrentAttackDamage();
                 image = weapon->WeaponImage();
-                if (!image && inventory) image = inventory->FistIcon;
+                if (!image && inventory) image = inventory->PunchImage();
             }
             if (oneShotOneKill) damage = float(int(PlayerHealth) + 50);
         } else {
@@ -131,18 +131,14 @@ void Controller::Die(sortie::UIManager* ui) {
     StartRagdoll(BodyParts, ragdollPushes_, *this);
     // The capsule would hold the falling body up.
     if (sortie::CharacterController* capsule = CharacterController.get()) capsule->SetEnabled(false);
-    InventoryManager* inventory = WeaponManager.As<InventoryManager>().get();
+    InventoryLink* inventory = Inventory();
     if (ui) {
         for (int i = 0; i < UIHelper::kWeaponSlots; ++i) Helper::ChangeButtonColor(ui, i, "norm");
         if (GameObject* hud = ui->CharacterUI.MainObject.get()) hud->SetActive(false);
     }
-    if (inventory && ActiveCharacter)
-        if (ui::Canvas* canvas = inventory->canvas.get()) canvas->gameObject().SetActive(false);
+    if (inventory && ActiveCharacter) inventory->HideCanvas();
     if (Animator* a = anim.get()) a->SetEnabled(false);
-    if (inventory) {
-        inventory->SetEnabled(false);
-        if (GameObject* held = inventory->currentWeapon.get()) world().Destroy(held);
-    }
+    if (inventory) inventory->Disarm();
     SetEnabled(false);
     if (CharacterSyncLink* sync = SyncLink())
         sync->HandleDeath();
@@ -171,7 +167,7 @@ void Controller::Revive() {
     }
     if (sortie::CharacterController* capsule = CharacterController.get()) capsule->SetEnabled(true);
     if (Animator* a = anim.get()) a->SetEnabled(true);
-    if (auto* inventory = WeaponManager.As<InventoryManager>().get()) inventory->SetEnabled(true);
+    if (InventoryLink* inventory = Inventory()) inventory->Rearm();
     if (auto* rig = dynamic_cast<Behaviour*>(CameraController.get())) rig->SetEnabled(true);
     SetEnabled(true);  // activation restores the first activation's health
 }

@@ -9,7 +9,7 @@
 #include "src/character/character_sync_link.h"
 #include "src/character/controller.h"
 #include "src/character/held_weapon_link.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -51,16 +51,12 @@ void Award(Controller& killer, const KillAward& award) {
 }
 
 HeldWeaponLink* HeldWeapon(const Controller& c) {
-    const InventoryManager* inventory = c.WeaponManager.As<InventoryManager>().get();
-    return inventory ? dynamic_cast<HeldWeaponLink*>(inventory->WeaponController.get()) : nullptr;
+    const InventoryLink* inventory = c.Inventory();
+    return inventory ? inventory->HeldWeaponForDamage() : nullptr;
 }
 
-// The character does not link the inventory's code: the entry is read from its data.
-bool BareHands(const InventoryManager& inventory) {
-    if (inventory.currentSlot < 0 || inventory.currentSlot >= InventoryManager::kSlots) return false;
-    const CharacterHelper::InventorySlot& slot = inventory.slots[inventory.currentSlot];
-    const int entry = slot.currentWeaponInSlot;
-    return entry >= 0 && entry < int(slot.weaponSlotInGame.size()) && slot.weaponSlotInGame[entry].fistAttack;
+bool BareHands(const InventoryLink& inventory) {
+    return inventory.BareHandsCurrent();
 }
 
 }  // namespace DamageRules

@@ -13,7 +13,7 @@ namespace sortie {
 class Controller;
 class BodyPartCollider;
 class HeldWeaponLink;
-class InventoryManager;
+class InventoryLink;
 
 // The killer name AI enemies hurt with; one-shot kills and kill awards ignore it.
 inline constexpr const char* kEnemyKiller = "Enemy";
@@ -42,8 +42,8 @@ int BulletDamage(float multiplier, float weaponDamage);
 void Award(Controller& killer, const KillAward& award);
 // The weapon `c` holds, or null with bare hands or none: what its fire and melee volumes hurt with.
 HeldWeaponLink* HeldWeapon(const Controller& c);
-// Whether the inventory's current entry is the bare hands (read from its data).
-bool BareHands(const InventoryManager& inventory);
+// Whether the inventory's current entry is the bare hands.
+bool BareHands(const InventoryLink& inventory);
 
 }  // namespace DamageRules
 

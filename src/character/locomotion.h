@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "engine/math/mathx.h"
-#include "src/character/controller.h"
+#include "src/character/character_enums.h"
 #include "src/character/speeds.h"
 
 namespace sortie::Locomotion {
 
-using Direction = Controller::Direction;
+using Direction = CharacterHelper::Direction;
 
 // Direction of the movement input `directionVector` (character frame: x right, z forward).
 // In the top-down view with a locked camera the input axes are world axes, so the direction

@@ -10,7 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/render_types.h"
 #include "src/character/controller.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's canvas
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -21,8 +21,7 @@ namespace {
 void Prepare(Controller& c, const Ref<ui::Image>& bar, const Ref<ui::Image>& background) {
     c.ActiveCharacter = false;
     if (GameObject* rig = c.thisCamera.get()) rig->SetActive(false);
-    if (const InventoryManager* inventory = c.WeaponManager.As<InventoryManager>().get())
-        if (ui::Canvas* canvas = inventory->canvas.get()) canvas->gameObject().SetActive(false);
+    if (InventoryLink* inventory = c.Inventory()) inventory->HideCanvas();
     // The bones stop shots (the capsule stays on "Character", which shots pass).
     const int enemy = Layers::NameToLayer("Enemy");
     if (enemy >= 0)

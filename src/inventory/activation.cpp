@@ -39,6 +39,9 @@ void InventoryManager::Activate() {
             "<color=red>Missing component</color> [Controller]: the inventory needs the "
             "character on its own object.",
             this);
+    // The wheel follows the project's hold or toggle mode.
+    if (Controller && Controller->projectSettings)
+        pressInventoryButton = Controller->projectSettings->PressInventoryButton;
     SmoothIKSwitch = 0;
     hasWeaponTaken = false;
     currentSlot = 0;

@@ -10,9 +10,10 @@
 // the rest of the wheel and the punch itself join with the weapons and the wheel; the places
 // are marked where they join.
 //
-// The character's module reads this header without linking the inventory's, so every
-// virtual entry point is defined here in the class (a key function in a .cpp would make the
-// character's code need the inventory's library for this type's run-time type information).
+// The weapons' and camera's modules read this header without linking the inventory's, so every
+// virtual entry point is defined here in the class (a key function in a .cpp would make their
+// code need the inventory's library for this type's run-time type information). The character
+// reaches the inventory through InventoryLink.
 #include <array>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/decal_projector.h"
 #include "engine/render/line_renderer.h"
@@ -30,6 +32,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/sprite.h"
+#include "src/character/held_weapon_link.h"
+#include "src/character/inventory_link.h"
 #include "src/character/inventory_records.h"
 
 namespace sortie {
@@ -38,7 +42,7 @@ class Controller;
 class PickUp;
 class WeaponController;
 
-class InventoryManager final : public Behaviour {
+class InventoryManager final : public Behaviour, public InventoryLink {
 public:
     static constexpr const char* kTypeName = "InventoryManager";
     static constexpr int kSlots = 8;  // weapon slots 0..7
@@ -213,7 +217,29 @@ public:
     // The current slot's current entry, or null when the slot has none there.
     const CharacterHelper::Weapon* CurrentEntry() const;
     // The current entry is the bare hands.
-    bool BareHandsCurrent() const;
+    bool BareHandsCurrent() const override {
+        const CharacterHelper::Weapon* entry = CurrentEntry();
+        return entry && entry->fistAttack;
+    }
+
+    // --- what the character asks (InventoryLink) ---
+    HeldWeaponLink* HeldWeaponForDamage() const override {
+        return dynamic_cast<HeldWeaponLink*>(WeaponController.get());
+    }
+    float PunchDamage() const override { return FistDamage; }
+    std::shared_ptr<ui::Texture> PunchImage() const override { return FistIcon; }
+    void HideCanvas() override {
+        if (ui::Canvas* c = canvas.get()) c->gameObject().SetActive(false);
+    }
+    void HideAimTexture() override {
+        if (ui::RawImage* aim = aimTextureImage.get()) aim->gameObject().SetActive(false);
+    }
+    void ResetHandsIK() override { SmoothIKSwitch = 0; }
+    void Disarm() override {
+        SetEnabled(false);
+        if (GameObject* held = currentWeapon.get()) world().Destroy(held);
+    }
+    void Rearm() override { SetEnabled(true); }
 
     template <class V>
     void Visit(V& v) {

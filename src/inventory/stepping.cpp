@@ -21,11 +21,6 @@ sortie::WeaponController* InventoryManager::HeldWeapon() const {
     return WeaponController.As<sortie::WeaponController>().get();
 }
 
-bool InventoryManager::BareHandsCurrent() const {
-    const CharacterHelper::Weapon* entry = CurrentEntry();
-    return entry && entry->fistAttack;
-}
-
 void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
     currentSlot = WrapSlot(currentSlot);
     auto& here = slots[size_t(currentSlot)];

@@ -4,11 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "src/character/controller.h"
 
 namespace sortie {
 namespace {
 
-using D = Controller::Direction;
+using D = CharacterHelper::Direction;
 
 TEST(Locomotion, DirectionFromInputSigns) {
     struct Case {

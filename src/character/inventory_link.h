@@ -1,0 +1,35 @@
+#pragma once
+// What the character, its damage model and its camera rig ask of the character's inventory.
+// The inventory's module builds on the character's, so they reach it through this interface,
+// which InventoryManager implements.
+#include <memory>
+
+#include "engine/ui/sprite.h"
+
+namespace sortie {
+
+class HeldWeaponLink;
+
+class InventoryLink {
+public:
+    virtual ~InventoryLink() = default;
+
+    // The held weapon's controller as the damage model sees it; null with bare hands or none.
+    virtual HeldWeaponLink* HeldWeaponForDamage() const = 0;
+    // Whether the current entry is the bare hands.
+    virtual bool BareHandsCurrent() const = 0;
+    // The punch: its damage per blow and its picture for the kill notice (may be null).
+    virtual float PunchDamage() const = 0;
+    virtual std::shared_ptr<ui::Texture> PunchImage() const = 0;
+    // Hides the character's own canvas (death, the lobby preview, a training dummy).
+    virtual void HideCanvas() = 0;
+    // Hides the held weapon's aim texture (shown only while aiming through it).
+    virtual void HideAimTexture() = 0;
+    // The hands' IK blends in again from nothing (a change of view).
+    virtual void ResetHandsIK() = 0;
+    // Death: the inventory stops and the held weapon is destroyed. Revival: it runs again.
+    virtual void Disarm() = 0;
+    virtual void Rearm() = 0;
+};
+
+}  // namespace sortie
