@@ -129,9 +129,11 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool 
     return i;
 }
 
-bool Animator::HasParameter(std::string_view name) const {
+bool Animator::HasParameter(std::string_view name, AnimatorParameterType type) const {
     SyncController();
-    return active_ && active_->graph && active_->graph->FindParameter(name) >= 0;
+    if (!active_ || !active_->graph) return false;
+    const int i = active_->graph->FindParameter(name);
+    return i >= 0 && active_->graph->parameters[size_t(i)].type == type;
 }
 
 int Animator::parameterCount() const {

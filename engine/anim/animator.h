@@ -96,7 +96,8 @@ public:
     }
 
     // --- parameters (a name the controller lacks warns once and does nothing) ---
-    bool HasParameter(std::string_view name) const;
+    // Whether the controller has a parameter `name` of exactly `type`.
+    bool HasParameter(std::string_view name, AnimatorParameterType type) const;
     void SetFloat(std::string_view name, float value);
     // Moves toward `value` with a critically damped spring (dampTime, deltaTime in seconds).
     void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);

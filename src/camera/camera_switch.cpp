@@ -5,7 +5,7 @@
 #include "src/camera/rig_queries.h"
 #include "src/camera/view_rules.h"
 #include "src/character/controller.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie::CharacterHelper {
 
@@ -56,8 +56,7 @@ void ResetCameraParameters(CameraType curType, CameraType newType, Controller& c
         rig->_mouseAbsolute = rig->_smoothMouse = Vec2(0);
         rig->setCameraType = false;
         // The hands' IK blends in again from nothing in the new view.
-        if (auto* inventory = controller.WeaponManager.As<InventoryManager>().get())
-            inventory->SmoothIKSwitch = 0;
+        if (InventoryLink* inventory = controller.Inventory()) inventory->ResetHandsIK();
         EnterAnimatorState(controller, newType);
         if (controller.isCrouch) {
             controller.defaultCharacterCenter += controller.CrouchHeight;
@@ -108,7 +107,7 @@ ViewChangeConditions ConditionsOf(const Controller& c) {
     k.adjustmentScene = c.AdjustmentScene;
     k.jumping = c.isJump;
     const Animator* a = c.anim.get();
-    k.animatorPause = a && a->HasParameter("Pause") && a->GetBool("Pause");
+    k.animatorPause = a && a->HasParameter("Pause", AnimatorParameterType::Bool) && a->GetBool("Pause");
     k.changeCameraTypeTimeout = c.changeCameraTypeTimeout;
     return k;
 }

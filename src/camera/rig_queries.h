@@ -24,11 +24,11 @@ inline bool Finite(const Vec2& v) {
 // An animator parameter of the character; false or 0 without an animator or that parameter.
 inline bool AnimBool(const Controller& c, std::string_view name) {
     const Animator* a = c.anim.get();
-    return a && a->HasParameter(name) && a->GetBool(name);
+    return a && a->HasParameter(name, AnimatorParameterType::Bool) && a->GetBool(name);
 }
 inline float AnimFloat(const Controller& c, std::string_view name) {
     const Animator* a = c.anim.get();
-    return a && a->HasParameter(name) ? a->GetFloat(name) : 0;
+    return a && a->HasParameter(name, AnimatorParameterType::Float) ? a->GetFloat(name) : 0;
 }
 
 // The screen point the locked top-down view aims through: the centre of the cursor image,

@@ -331,7 +331,7 @@ void Controller::MatchClipsToSpeed(bool byCapsule) {
         gaitSpeedsSource_ = a->runtimeController();
         gaitSpeeds_ = GaitMatch::ReadGaitSpeeds(*a);
     }
-    if (a->HasParameter("Gait")) {
+    if (a->HasParameter("Gait", AnimatorParameterType::Int)) {
         const bool forward = MoveDirection == Direction::Forward;
         a->SetInteger("Gait", int(GaitMatch::NearestGait(gaitSpeeds_, MoveSpeed(), forward)));
     }

@@ -15,7 +15,7 @@ inline Animator* CharacterAnimator(const Controller* c) {
 
 inline bool AnimBool(const Controller* c, std::string_view name) {
     const Animator* a = CharacterAnimator(c);
-    return a && a->HasParameter(name) && a->GetBool(name);
+    return a && a->HasParameter(name, AnimatorParameterType::Bool) && a->GetBool(name);
 }
 
 inline void SetAnimBool(const Controller* c, std::string_view name, bool value) {

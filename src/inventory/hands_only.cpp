@@ -1,5 +1,4 @@
 // Hands only: every weapon put away, the hands' own clips, and the animator's weapon bools.
-#include "engine/anim/controller.h"
 #include "engine/core/log.h"
 #include "src/character/controller.h"
 #include "src/game/onscreen_controls.h"
@@ -67,14 +66,10 @@ void InventoryManager::HandsOnly(bool sendToNetwork) {
 
 void InventoryManager::ResetAnimatorParameters() {
     Animator* a = inventory::CharacterAnimator(Controller.get());
-    if (!a || !a->runtimeController() || !a->runtimeController()->graph) return;
-    const AnimatorControllerGraph& graph = *a->runtimeController()->graph;
+    if (!a) return;
     for (const char* name : {"Aim", "TakeWeapon", "Attack", "Reload", "Pause", "HasWeaponTaken",
-                             "CanWalkWithWeapon", "NoWeapons"}) {
-        const int i = graph.FindParameter(name);
-        if (i >= 0 && graph.parameters[size_t(i)].type == AnimatorParameterType::Bool)
-            a->SetBool(name, false);
-    }
+                             "CanWalkWithWeapon", "NoWeapons"})
+        if (a->HasParameter(name, AnimatorParameterType::Bool)) a->SetBool(name, false);
 }
 
 void InventoryManager::NullWeapons() {

@@ -16,7 +16,7 @@ using inventory::SetAnimBool;
 
 inline float AnimFloat(const Controller* c, std::string_view name) {
     const Animator* a = CharacterAnimator(c);
-    return a && a->HasParameter(name) ? a->GetFloat(name) : 0.0f;
+    return a && a->HasParameter(name, AnimatorParameterType::Float) ? a->GetFloat(name) : 0.0f;
 }
 
 // Layer `layer` of the character's animator is in state `state` (false without that layer).

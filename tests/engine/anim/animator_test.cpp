@@ -368,8 +368,23 @@ TEST_F(AnimatorTest, MissingParameterWarnsOnceAndDoesNothing) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "\"Mult\""), 1);
     EXPECT_FLOAT_EQ(animator->GetFloat("Nope"), 0);
     EXPECT_FLOAT_EQ(animator->GetFloat("Mult"), 1);
-    EXPECT_FALSE(animator->HasParameter("Nope"));
-    EXPECT_TRUE(animator->HasParameter("Go"));
+    EXPECT_FALSE(animator->HasParameter("Nope", AnimatorParameterType::Bool));
+}
+
+TEST_F(AnimatorTest, HasParameterMatchesNameAndType) {
+    Use(kTwoStates);
+    using T = AnimatorParameterType;
+    const struct {
+        const char* name;
+        T type;
+        bool has;
+    } cases[] = {
+        {"Go", T::Bool, true},       {"Go", T::Float, false},      {"Go", T::Trigger, false},
+        {"Jump", T::Trigger, true},  {"Jump", T::Bool, false},     {"Mult", T::Float, true},
+        {"Mult", T::Int, false},     {"Nope", T::Bool, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(animator->HasParameter(c.name, c.type), c.has) << c.name << " " << int(c.type);
 }
 
 TEST_F(AnimatorTest, DampedFloatApproachesTheTarget) {
