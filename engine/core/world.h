@@ -30,6 +30,17 @@ class World;
 
 // A module's per-world service (physics, animation, rendering, audio, input), called in the
 // frame phases. Owned by the world; created on first use with World::System<T>().
+// Where a system runs within each phase of the frame, lower first; systems of one order run in
+// the order they were made.
+enum class SystemOrder : int {
+    Input = -1000,     // the input poll, before any other system reads the frame's input
+    Physics = -100,    // the physics step, before other fixed-phase systems
+    Navigation = -100, // the crowd, before the animation pass, so root motion sees its velocity
+    Default = 0,       // animation, audio and the rest
+    Ui = 100,          // the UI, after the input poll and before rendering
+    Render = 1000,     // rendering, after the other systems have submitted their lists
+};
+
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
@@ -42,8 +53,7 @@ public:
     // `object` (a GameObject with its whole tree, or one component) has just been marked
     // destroy-pending: from now on it takes part in nothing (contacts, queries, passes).
     virtual void DestroyRequested(World& world, Object& object) {}
-    // Lower runs first within a phase.
-    virtual int order() const { return 0; }
+    virtual SystemOrder order() const { return SystemOrder::Default; }
 };
 
 struct WorldConfig {

@@ -53,8 +53,7 @@ public:
     explicit InputSystem(World& world);
     ~InputSystem() override;
 
-    // Runs before every other system's input phase.
-    int order() const override { return -1000; }
+    SystemOrder order() const override { return SystemOrder::Input; }
     void PollInput(World& world) override;
 
     // --- configuration ---

@@ -28,9 +28,6 @@ struct NavSystemConfig {
 
 class NavSystem final : public WorldSystem {
 public:
-    // Runs before the animation system in every phase.
-    static constexpr int kOrder = -100;
-
     explicit NavSystem(World& world);  // made by World::System<NavSystem>()
     ~NavSystem() override;
 
@@ -57,7 +54,7 @@ public:
     // One crowd update of `dt` seconds (the animation pass calls it; tests and benchmarks may).
     void Step(float dt);
     void AnimationPass(World& world, float dt) override { Step(dt); }
-    int order() const override { return kOrder; }
+    SystemOrder order() const override { return SystemOrder::Navigation; }
 
     const std::vector<NavMeshAgent*>& agents() const { return agents_; }
     // The Detour crowd, null without a mesh. Owned by this system.

@@ -48,7 +48,7 @@ public:
     // A destroy-pending object's colliders and bodies leave Bullet at once: no more contacts
     // or query hits, and Exit now for the pairs they were in.
     void DestroyRequested(World& world, Object& object) override;
-    int order() const override { return -100; }  // before other fixed-phase systems
+    SystemOrder order() const override { return SystemOrder::Physics; }
 
     const PhysicsConfig& config() const { return config_; }
     void SetConfig(const PhysicsConfig& config);

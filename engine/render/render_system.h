@@ -38,8 +38,7 @@ public:
     explicit RenderSystem(World& world);
     ~RenderSystem() override;
 
-    // After the other systems' Render, so the UI has submitted its lists.
-    int order() const override { return 1000; }
+    SystemOrder order() const override { return SystemOrder::Render; }
     void Render(World& world) override;
     void EndFrame(World& world) override;
 

@@ -102,7 +102,7 @@ public:
     void PollInput(World& world) override;
     void AfterLateUpdate(World& world) override;
     void Render(World& world) override;
-    int order() const override { return 100; }  // after the input module's poll
+    SystemOrder order() const override { return SystemOrder::Ui; }
 
 private:
     struct Pointer {
