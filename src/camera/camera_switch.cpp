@@ -13,18 +13,6 @@ using camera::InventoryHasAnyWeapon;
 
 namespace {
 
-bool Allowed(CameraType view, const CameraParameters& p) {
-    switch (view) {
-        case CameraType::ThirdPerson:
-            return p.ActiveTP;
-        case CameraType::FirstPerson:
-            return p.ActiveFP;
-        case CameraType::TopDown:
-            return p.ActiveTD;
-    }
-    return false;
-}
-
 void EnterAnimatorState(Controller& c, CameraType view) {
     const auto state = camera::EnterViewAnimatorState(view, InventoryHasAnyWeapon(c));
     if (Animator* a = c.anim.get()) camera::ApplyViewAnimatorState(*a, state);

@@ -4,19 +4,7 @@
 
 namespace sortie::camera {
 
-namespace {
-bool Allowed(CameraType view, const CharacterHelper::CameraParameters& p) {
-    switch (view) {
-        case CameraType::ThirdPerson:
-            return p.ActiveTP;
-        case CameraType::FirstPerson:
-            return p.ActiveFP;
-        case CameraType::TopDown:
-            return p.ActiveTD;
-    }
-    return false;
-}
-}  // namespace
+using CharacterHelper::Allowed;
 
 std::optional<CameraType> ViewByInput(CameraType current,
                                       const CharacterHelper::CameraParameters& parameters) {

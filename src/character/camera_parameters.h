@@ -5,6 +5,7 @@
 
 #include "engine/math/curve.h"
 #include "engine/ui/sprite.h"
+#include "src/character/character_enums.h"
 
 namespace sortie::CharacterHelper {
 
@@ -83,5 +84,18 @@ struct CameraParameters {
         v("FPCrouchCurve", FPCrouchCurve);
     }
 };
+
+// Whether `view` is one of the views `p` allows (ActiveTP, ActiveFP, ActiveTD).
+inline bool Allowed(CameraType view, const CameraParameters& p) {
+    switch (view) {
+        case CameraType::ThirdPerson:
+            return p.ActiveTP;
+        case CameraType::FirstPerson:
+            return p.ActiveFP;
+        case CameraType::TopDown:
+            return p.ActiveTD;
+    }
+    return false;
+}
 
 }  // namespace sortie::CharacterHelper

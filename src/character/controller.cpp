@@ -32,12 +32,9 @@ Controller::Controller() {
 std::optional<CharacterHelper::CameraType> Controller::StartingView(
     CharacterHelper::CameraType current, const CharacterHelper::CameraParameters& p) {
     using CT = CharacterHelper::CameraType;
-    if ((current == CT::FirstPerson && p.ActiveFP) || (current == CT::ThirdPerson && p.ActiveTP) ||
-        (current == CT::TopDown && p.ActiveTD))
-        return current;
-    if (p.ActiveFP) return CT::FirstPerson;
-    if (p.ActiveTD) return CT::TopDown;
-    if (p.ActiveTP) return CT::ThirdPerson;
+    if (Allowed(current, p)) return current;
+    for (CT view : {CT::FirstPerson, CT::TopDown, CT::ThirdPerson})
+        if (Allowed(view, p)) return view;
     return std::nullopt;
 }
 
