@@ -17,6 +17,15 @@ function(sortie_module)
   sortie_warnings(sortie_${M_NAME})
 endfunction()
 
+# A test batch takes up to about 2 GB to compile, so test compiles share a Ninja pool sized
+# by the machine's memory: a build at -j(cores) on a many-core machine does not run out.
+cmake_host_system_information(RESULT SORTIE_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR SORTIE_TEST_COMPILE_JOBS "${SORTIE_MEMORY_MB} / 2500")
+if(SORTIE_TEST_COMPILE_JOBS LESS 1)
+  set(SORTIE_TEST_COMPILE_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS sortie_test_compile=${SORTIE_TEST_COMPILE_JOBS})
+
 # sortie_test(NAME <name> SOURCES ... [DEPS ...])
 # One GoogleTest executable per module; every TEST becomes a CTest case.
 function(sortie_test)
@@ -28,7 +37,8 @@ function(sortie_test)
   # instantiating the same header templates (json, glm, the standard library), paid once a batch.
   # Names at file scope in a test's anonymous namespace must therefore be unique in its target.
   set_target_properties(test_${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+                        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+                        JOB_POOL_COMPILE sortie_test_compile)
   gtest_discover_tests(test_${T_NAME}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SORTIE_BUILD_CONTENT=${CMAKE_BINARY_DIR}/content"
