@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/ai/enemy_controller.h"
 #include "src/character/controller.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
@@ -49,6 +50,29 @@ Json PlayerRecord(const Controller& c) {
     return player;
 }
 
+const char* StateName(AIHelper::EnemyStates state) {
+    switch (state) {
+        case AIHelper::EnemyStates::Waypoints: return "Waypoints";
+        case AIHelper::EnemyStates::Warning: return "Warning";
+        case AIHelper::EnemyStates::Attack: return "Attack";
+        case AIHelper::EnemyStates::Cover: return "Cover";
+        case AIHelper::EnemyStates::FindAfterAttack: return "FindAfterAttack";
+    }
+    return "Waypoints";
+}
+
+Json EnemyRecord(EnemyController& e) {
+    const Vec3 p = e.transform().position();
+    const AIHelper::Player* t = e.target();
+    return {{"name", e.gameObject().name()},
+            {"position", {p.x, p.y, p.z}},
+            {"state", e.dead() ? "Dead" : StateName(e.State)},
+            {"health", e.EnemyHealth},
+            {"warning", t ? t->warningValue : 0.0f},
+            {"attack", t ? t->attackValue : 0.0f},
+            {"inCover", e.reachedCoverPoint}};
+}
+
 }  // namespace
 
 Json TraceRecord(World& world) {
@@ -59,8 +83,9 @@ Json TraceRecord(World& world) {
             record["player"] = PlayerRecord(*c);
             break;
         }
-    // (Each enemy's state and health join with the enemies.)
-    record["enemies"] = Json::array();
+    Json enemies = Json::array();
+    for (EnemyController* e : world.FindObjectsOfType<EnemyController>(true)) enemies.push_back(EnemyRecord(*e));
+    record["enemies"] = std::move(enemies);
     return record;
 }
 

@@ -4,10 +4,13 @@
 //
 //   {"frame": 12, "time": 0.2, "player": {"position": [x, y, z], "view": "ThirdPerson",
 //    "stance": "standing", "aiming": false, "health": 100, "weapon": "Rifle",
-//    "magazine": 30, "reserve": 120}, "enemies": []}
+//    "magazine": 30, "reserve": 120}, "enemies": [{"name": "Enemy 1", "position": [x, y, z],
+//    "state": "Waypoints", "health": 100, "warning": 0, "attack": 0, "inCover": false}]}
 //
 // "player" is null while no character takes input; "weapon" is null with bare hands, and
-// then "magazine" and "reserve" are null too. Each line is flushed as it is written, so a
+// then "magazine" and "reserve" are null too. An enemy's "state" is its brain's state
+// (Waypoints, Warning, Attack, FindAfterAttack) or "Dead"; "warning" and "attack" are its
+// meters (0..1) for the player. Each line is flushed as it is written, so a
 // crash keeps every frame before it.
 #include <fstream>
 #include <string>

@@ -12,7 +12,7 @@ namespace {
 
 // The game's own option, on top of the engine's.
 constexpr const char* kTraceUsage =
-    "  --trace FILE        write one JSON line per frame (the player's state) to FILE\n";
+    "  --trace FILE        write one JSON line per frame (the player's and the enemies' states) to FILE\n";
 
 // Removes "--trace FILE" from `args` into `file`; false (with `error`) when FILE is missing.
 bool TakeTraceOption(std::vector<std::string>& args, std::string& file, std::string& error) {

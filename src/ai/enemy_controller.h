@@ -21,6 +21,7 @@
 #include "src/ai/ai_records.h"
 #include "src/ai/attack_records.h"
 #include "src/ai/movement_behavior.h"
+#include "src/character/enemy_hit_link.h"
 #include "src/game/animation_clip_overrides.h"
 
 namespace sortie {
@@ -30,7 +31,7 @@ class AnimatorOverrideController;
 class NavMeshAgent;
 class BodyPartCollider;
 
-class EnemyController final : public Behaviour {
+class EnemyController final : public Behaviour, public EnemyHitLink {
 public:
     static constexpr const char* kTypeName = "EnemyController";
 
@@ -187,9 +188,9 @@ public:
     // Chooses the route point after the one just reached.
     void CalculationNextPointIndex(Helper::NextPointAction action);
     // A bullet of the player's weapon hits one of this enemy's bones.
-    void TakeBulletHit(const BodyPartCollider& part, float weaponDamage, int bulletType);
+    void TakeBulletHit(const BodyPartCollider& part, float weaponDamage, int bulletType) override;
     // A blast's damage (alert 1.5).
-    void TakeExplosion(float damage);
+    void TakeExplosion(float damage) override;
     // Fire and melee contacts reported by the bones this frame.
     void GetDamageInBodyColliders();
     // Animation events: one footstep on the surface below; the attack's sound.

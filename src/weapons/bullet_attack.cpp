@@ -8,6 +8,7 @@
 #include "engine/render/decal_projector.h"
 #include "engine/scene/prefab.h"
 #include "src/character/body_part_collider.h"
+#include "src/character/enemy_hit_link.h"
 #include "src/character/damage_rules.h"
 #include "src/character/surface.h"
 #include "src/game/helper.h"
@@ -125,11 +126,12 @@ void WeaponController::BulletAttack() {
     // its owner's client).
     std::vector<std::shared_ptr<Texture2D>> blood;
     if (const BodyPartCollider* part = BodyPartOf(Hit)) {
-        // (An enemy's body part joins with the enemies.)
         if (sortie::Controller* victim = part->Controller.get()) {
             if (!isMultiplayerWeapon && c)
                 ShootBodyPart(*c, *part, float(a->weapon_damage), WeaponImage);
             blood = victim->BloodHoles;
+        } else if (auto* enemy = dynamic_cast<EnemyHitLink*>(part->EnemyController.get())) {
+            if (!isMultiplayerWeapon) enemy->TakeBulletHit(*part, float(a->weapon_damage), a->currentBulletType);
         }
         if (inventory && inventory->BloodProjector) {
             const Vec3 back = mathx::Normalized(Direction);

@@ -53,13 +53,14 @@ protected:
         if (const AppHooks& hooks = GameSetUp(); hooks.onShutdown && created_)
             hooks.onShutdown(world);
     }
-    // The world's systems and the proving ground with its player, rig and capsule.
-    void LoadProvingGround() {
+    // The world's systems and the proving ground (or another scene with a "Player") with its
+    // player, rig and capsule.
+    void LoadProvingGround(const char* scene = "proving_ground") {
         AppConfig config;
         config.headless = true;
         ASSERT_TRUE(GameSetUp().onWorldCreated(world, config));
         created_ = true;
-        ASSERT_TRUE(world.System<SceneManager>().LoadScene("proving_ground"));
+        ASSERT_TRUE(world.System<SceneManager>().LoadScene(scene));
         GameObject* player = world.Find("Player");
         ASSERT_NE(player, nullptr);
         character = player->GetComponent<Controller>();
