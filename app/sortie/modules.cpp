@@ -10,6 +10,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/app/platform.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_axis.h"
@@ -152,6 +153,23 @@ AppHooks GameModules(std::string traceFile) {
     };
     hooks.onPlatformCreated = ConnectPlatform;
     hooks.onShutdown = Shutdown;
+    return hooks;
+}
+
+const AppHooks& InProcessGameModules() {
+    static const AppHooks hooks = [] {
+        if (auto file = ContentPaths::Resolve("project.json")) {
+            auto settings = LoadProjectSettings(file->string(), "project.json");
+            for (const std::string& error : settings.errors) Log::Error(error);
+            ProjectSettings::Current() = settings.settings;
+            ProjectSettings::Current().Apply();
+        } else {
+            Log::Error("project.json is not under the content folders");
+        }
+        AppHooks h = GameModules();
+        h.registerModules();
+        return h;
+    }();
     return hooks;
 }
 

@@ -11,4 +11,9 @@ namespace sortie {
 // (flight_recorder.h).
 AppHooks GameModules(std::string traceFile = {});
 
+// For tests and benchmarks that run the game in-process: the project's settings
+// (content/project.json) applied and the game's modules registered, once per process; the
+// hooks to create worlds with.
+const AppHooks& InProcessGameModules();
+
 }  // namespace sortie

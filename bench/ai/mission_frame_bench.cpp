@@ -9,12 +9,10 @@
 #include <string>
 
 #include "app/sortie/modules.h"
-#include "engine/core/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/prefab.h"
-#include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "src/ai/enemy_controller.h"
 
@@ -26,19 +24,8 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 180;  // the enemies set off and the nearest notice the player
 
 const AppHooks& Modules() {
-    static const AppHooks hooks = [] {
-        setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "sortie-bench-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        if (file) {
-            auto settings = LoadProjectSettings(file->string(), "project.json");
-            ProjectSettings::Current() = settings.settings;
-            ProjectSettings::Current().Apply();
-        }
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
-    }();
-    return hooks;
+    setenv("XDG_CACHE_HOME", (std::filesystem::temp_directory_path() / "sortie-bench-cache").c_str(), 1);
+    return InProcessGameModules();
 }
 
 // The range with its six enemies replaced by `count` others on a grid over its northern

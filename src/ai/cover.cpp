@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "src/ai/enemy_controller.h"
+#include "src/ai/enemy_roster.h"
 #include "src/character/surface.h"
 
 namespace sortie::AIHelper {
@@ -38,7 +39,7 @@ Transform* GetCoverPoint(EnemyController& enemy) {
     std::unordered_set<const GameObject*> nearTarget;
     for (Collider* c : Physics::OverlapSphere(them, range)) nearTarget.insert(&c->gameObject());
     std::unordered_set<const GameObject*> held;
-    for (EnemyController* other : world.FindObjectsOfType<EnemyController>())
+    for (const EnemyController* other : world.System<EnemyRoster>().enemies())
         if (other != &enemy && other->currentCover) held.insert(other->currentCover.get());
 
     Collider* best = nullptr;

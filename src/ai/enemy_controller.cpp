@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/image.h"
 #include "src/ai/enemy_body.h"
+#include "src/ai/enemy_roster.h"
 #include "src/ai/sight.h"
 #include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
@@ -86,6 +87,10 @@ void EnemyController::Start() {
 }
 
 AIHelper::Player* EnemyController::target() { return Players.empty() ? nullptr : &Players[0]; }
+
+void EnemyController::OnEnable() { world().System<EnemyRoster>().Add(this); }
+
+void EnemyController::OnDisable() { world().System<EnemyRoster>().Remove(this); }
 
 void EnemyController::OnDestroy() {
     // The generated points are the enemy's: they go with it.

@@ -169,6 +169,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnAnimatorMove() override;
     void OnDestroy() override;
 

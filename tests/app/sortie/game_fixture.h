@@ -26,21 +26,13 @@ namespace sortie::test {
 inline constexpr float kFrameTime = 1.0f / 60.0f;  // seconds per frame
 inline constexpr int kSettledFrames = 132;         // past the character's 2-s height measurement
 
-// The project's settings applied and the game's modules registered, once.
+// The project's settings applied and the game's modules registered, once; baked navigation
+// meshes go to a cache of the tests' own.
 inline const AppHooks& GameSetUp() {
-    static const AppHooks hooks = [] {
-        // Baked navigation meshes go to a cache of the tests' own.
+    static const AppHooks& hooks = [] () -> const AppHooks& {
         setenv("XDG_CACHE_HOME",
                (std::filesystem::temp_directory_path() / "sortie-test-cache").c_str(), 1);
-        auto file = ContentPaths::Resolve("project.json");
-        EXPECT_TRUE(file);
-        auto settings = LoadProjectSettings(file->string(), "project.json");
-        EXPECT_TRUE(settings.ok());
-        ProjectSettings::Current() = settings.settings;
-        ProjectSettings::Current().Apply();
-        AppHooks h = GameModules();
-        h.registerModules();
-        return h;
+        return InProcessGameModules();
     }();
     return hooks;
 }
