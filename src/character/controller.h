@@ -35,6 +35,7 @@
 #include "src/character/character_enums.h"
 #include "src/character/character_offset.h"
 #include "src/character/gait_match.h"
+#include "src/character/ik_feet.h"
 #include "src/character/speeds.h"
 #include "src/character/teams.h"
 #include "src/game/action_polling.h"
@@ -135,7 +136,7 @@ public:
     bool CameraFollowCharacter = true;
     bool hasMoveButtonPressed = false;
     CharacterHelper::BodyObjects BodyObjects;
-    // The feet IK variables (IKVariables) join with the feet IK's records.
+    IKHelper::FeetIKVariables IKVariables;
     std::vector<Ref<Transform>> BodyParts;  // the eleven damage bones, fixed order
     Ref<Transform> DirectionObject;         // pivot of the upper-body aiming
     Ref<Transform> ColliderToObjectsDetection;
@@ -257,6 +258,7 @@ public:
         v("SmoothCameraWhenMoving", SmoothCameraWhenMoving);
         v("CameraFollowCharacter", CameraFollowCharacter);
         v("BodyObjects", BodyObjects);
+        v("IKVariables", IKVariables);
         v("BodyParts", BodyParts);
         v("DirectionObject", DirectionObject);
         v("thisCamera", thisCamera);
@@ -281,6 +283,10 @@ public:
     void Update() override;
     // Root motion: carries a third-person character that is not aiming or jumping.
     void OnAnimatorMove() override;
+    // Feet IK (ik_controller_pass.cpp): the ground rays each physics step, the goals in the
+    // IK pass of layer 0.
+    void FixedUpdate() override;
+    void OnAnimatorIK(int layer) override;
 
     // The view a character starts in: `current` when its view is allowed, else the first
     // allowed of first person, top down, third person; nullopt when none is allowed.

@@ -125,6 +125,8 @@ public:
     // A weapon dropped less than a second ago would otherwise never become a pick-up, nor
     // could anything be dropped again, once the routine that waits for it has stopped.
     void OnDisable() override { EndDropLock(); }
+    // The hands IK: blends, "HasWeaponTaken", the hands layers, fingers and look-at (ik_pass.cpp).
+    void OnAnimatorIK(int layer) override { IKPass(layer); }
 
     // --- operations ---
     // Activation, each time the inventory becomes active (activation.cpp).
@@ -194,6 +196,9 @@ public:
     void WireOnScreenControls();
     // The bare-hands step and the punch timer; dt in seconds.
     void FrameStep(float dt);
+    // One IK pass of the animator: the work is done once a frame, in the pass of the
+    // character's hands layer (currentAnimatorLayer).
+    void IKPass(int layer);
 
     // The held weapon's controller; null with bare hands or nothing held.
     sortie::WeaponController* HeldWeapon() const;
@@ -288,6 +293,7 @@ private:
     void UseAmmoKit();
     RoutineId layerBlendRoutine_ = 0;
     RoutineId placeRoutine_ = 0;  // the weapon easing into its place in the right hand
+    bool presetIndexReported_ = false;  // the held weapon's bad preset index was logged
     RoutineId takeRoutine_ = 0;
     Routine TakeWeapon(float seconds);
 };

@@ -93,9 +93,7 @@ Routine InventoryManager::TakeWeapon(float seconds) {
     SmoothIKSwitch = 0;
     auto* w = WeaponController.As<sortie::WeaponController>().get();
     if (w) w->canDrawGrenadesPath = true;
-    // (The hand IK raises "HasWeaponTaken" once it has blended in; until it exists the take's
-    // end does.)
-    inventory::SetAnimBool(Controller.get(), "HasWeaponTaken", true);
+    // "HasWeaponTaken" comes from the hands IK pass once the hands have blended in.
     co_await WaitUntil([this] {
         Animator* a = inventory::CharacterAnimator(Controller.get());
         return !a || a->GetCurrentAnimatorStateInfo(kFirstPersonHandsLayer).IsName("Idle");
