@@ -1,5 +1,6 @@
 #include "src/character/ik_feet.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "engine/anim/animator.h"
@@ -134,11 +135,13 @@ void FeetIKPass(Controller& c, float dt) {
         MoveFeetToIkPoint(c, side);
     }
     // The body sinks by the lower foot's drop so that both feet reach their ground.
+    // Ground deeper than a step (a ledge's edge) does not pull the body down.
     float drop = 0;
     for (FootSide side : {FootSide::Right, FootSide::Left}) {
-        Foot foot = FootOf(v, side);
-        if (HasGround(foot.ground))
-            drop = std::min(drop, c.transform().InverseTransformPoint(foot.ground).y);
+        const Foot foot = FootOf(v, side);
+        if (!HasGround(foot.ground)) continue;
+        const float height = c.transform().InverseTransformPoint(foot.ground).y;
+        if (height >= -v.maxBodyDrop) drop = std::min(drop, height);
     }
     v.bodyOffset = mathx::Lerp(v.bodyOffset, drop, v.feetToIKPositionSpeed);
     Transform* hips = c.BodyObjects.Hips.get();

@@ -25,6 +25,9 @@ struct FeetIKVariables {
     float heightFromGroundRaycast = 1.15f;  // ray start above the character's position
     float raycastDownDistance = 1.5f;       // ray length below the character's position
     float pelvisOffset = 0;                 // added to the ground height
+    // Deepest ground under a foot that lowers the body, metres (>= 0): about a stair and a
+    // half, so a foot over a ledge's edge does not pull the body down.
+    float maxBodyDrop = 0.35f;
     float bodyOffset = 0;  // smoothed drop of the body, <= 0, character space
 
     template <class V>
@@ -33,6 +36,7 @@ struct FeetIKVariables {
         v("heightFromGroundRaycast", heightFromGroundRaycast);
         v("raycastDownDistance", raycastDownDistance);
         v("pelvisOffset", pelvisOffset);
+        v("maxBodyDrop", maxBodyDrop);
     }
 };
 

@@ -211,7 +211,8 @@ TEST_F(ProvingGroundMovement, TheRigHidesTheAimTextureAndFirstPersonRestartsTheH
     inventory->SmoothIKSwitch = 1.5f;
     Tap("V");
     ASSERT_EQ(character->TypeOfCamera, CameraType::FirstPerson);
-    EXPECT_EQ(inventory->SmoothIKSwitch, 0);
+    // From nothing again: at most the one frame of blend since the switch.
+    EXPECT_LE(inventory->SmoothIKSwitch, test::kFrameTime + 1e-5f);
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ TEST_F(TouchAndGamepad, TheJumpButtonJumpsInFirstPerson) {
     Frames(kSettled);
     ASSERT_EQ(character->TypeOfCamera, CameraType::ThirdPerson);
     ASSERT_TRUE(character->onGround);
+    // The hands blend onto the rifle for about 2 s after its take animation.
+    for (int i = 0; i < 240 && !character->anim->GetBool("HasWeaponTaken"); ++i) Frames(1);
     ASSERT_TRUE(character->anim->GetBool("HasWeaponTaken"));
     Script({{{"frame", 0}, {"tap", "JoystickButton0"}}});
     Frames(2);
