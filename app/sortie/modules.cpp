@@ -22,7 +22,9 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
+#include "engine/app/application.h"
 #include "engine/render/dev_overlay.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_platform.h"
 #include "engine/scene/engine_assets.h"
@@ -31,6 +33,7 @@
 #include "engine/ui/engine_bridge.h"
 #include "src/camera/register_camera.h"
 #include "src/character/register_character.h"
+#include "src/game/game_options.h"
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
 #include "src/shell/register_shell.h"
@@ -116,6 +119,30 @@ void SetUpNavigation(World& world) {
         });
 }
 
+// The renderer follows the quality level in force: its shadows, resolution and effects come
+// from the level's entry in project.json.
+void ApplyRenderQuality(World& world, int level) {
+    const auto& levels = ProjectSettings::Current().qualityLevels;
+    if (level < 0 || level >= int(levels.size())) return;
+    std::vector<std::string> errors;
+    const RenderQuality quality = RenderQualityFromLevel(levels[size_t(level)].settings, errors);
+    for (const auto& e : errors) Log::Error("project.json (qualityLevels " + levels[size_t(level)].name + "): " + e);
+    world.System<RenderSystem>().SetQuality(quality);
+}
+
+// The player's saved level first; every later change reaches the world being played.
+void SetUpQuality(World& world) {
+    static const bool listening = [] {
+        QualitySettings::AddListener([](int level) {
+            if (World* current = World::Current()) ApplyRenderQuality(*current, level);
+        });
+        return true;
+    }();
+    (void)listening;
+    game::ApplySavedQuality();
+    ApplyRenderQuality(world, QualitySettings::GetQualityLevel());
+}
+
 bool SetUpWorld(World& world, const AppConfig& config) {
     if (!SetUpInput(world, config)) return false;
     SetUpPhysics(world);
@@ -123,6 +150,7 @@ bool SetUpWorld(World& world, const AppConfig& config) {
     SetUpNavigation(world);
     world.System<AudioSystem>();
     ui::ConnectUiToEngine(world);
+    SetUpQuality(world);
     return true;
 }
 

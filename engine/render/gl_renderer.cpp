@@ -179,6 +179,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    sceneTarget_.Release();
 }
 
 void GlRenderer::Sweep() {
@@ -264,10 +265,38 @@ void GlRenderer::DrawScene(const FrameInput& in, const std::vector<Camera*>& cam
     Camera* viewer = Camera::Main(*in.world);
     if (!viewer && !cameras.empty()) viewer = cameras.back();
     // The shadow sampler needs a depth texture bound even when nothing casts.
-    EnsureShadowMap(std::clamp(in.settings->shadowMapSize, 256, 4096));
-    if (sun && viewer && sun->shadows != LightShadows::None) RenderShadowMap(in, *viewer, *sun);
+    const RenderQuality& quality = *in.quality;
+    EnsureShadowMap(std::clamp(std::min(in.settings->shadowMapSize, quality.shadowResolution), 256, 4096));
+    if (quality.shadows && sun && viewer && sun->shadows != LightShadows::None) {
+        RenderShadowMap(in, *viewer, *sun);
+        stats.shadowMap = true;
+    }
+
+    // At a reduced resolution the on-screen views draw into a smaller target first.
+    const int sw = std::max(1, int(std::lround(in.screenWidth * quality.resolutionScale)));
+    const int sh = std::max(1, int(std::lround(in.screenHeight * quality.resolutionScale)));
+    scaledScene_ = sw < in.screenWidth || sh < in.screenHeight;
+    if (scaledScene_ && (!sceneTarget_.fbo || sceneTarget_.width != sw || sceneTarget_.height != sh))
+        scaledScene_ = sceneTarget_.Create(sw, sh);
+    stats.sceneWidth = scaledScene_ ? sw : in.screenWidth;
+    stats.sceneHeight = scaledScene_ ? sh : in.screenHeight;
+    if (scaledScene_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, sw, sh);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.08f, 0.08f, 0.09f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     for (Camera* cam : cameras) RenderCamera(in, *cam);
+    if (scaledScene_) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, in.screenWidth, in.screenHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -396,10 +425,19 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
         tw = rt.width();
         th = rt.height();
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledScene_ ? sceneTarget_.fbo : 0);
     }
     int x, y, w, h;
     cam.PixelRect(x, y, w, h);
+    if (!cam.targetTexture && scaledScene_) {
+        const float fx = float(sceneTarget_.width) / float(std::max(1, in.screenWidth));
+        const float fy = float(sceneTarget_.height) / float(std::max(1, in.screenHeight));
+        const int x1 = int(std::lround((x + w) * fx)), y1 = int(std::lround((y + h) * fy));
+        x = int(std::lround(x * fx));
+        y = int(std::lround(y * fy));
+        w = std::max(1, x1 - x);
+        h = std::max(1, y1 - y);
+    }
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -502,7 +540,9 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
             items.push_back(std::move(it));
         }
     }
+    const bool effects = in.quality->effects;
     for (ParticleSystem* ps : in.system->particleSystems()) {
+        if (!effects) break;
         if (!ps->isActiveAndEnabled() || !cam.Draws(ps->gameObject().layer())) continue;
         if (ps->particleCount() == 0) continue;
         DrawItem it;
@@ -512,8 +552,10 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
         ps->BuildGeometry(eye_, cam.transform().up(), it.geometry);
         it.distance = glm::length(ps->transform().position() - eye_);
         items.push_back(std::move(it));
+        ++stats_->effects;
     }
     for (DecalProjector* d : in.system->decals()) {
+        if (!effects) break;
         if (!d->isActiveAndEnabled() || !cam.Draws(d->gameObject().layer())) continue;
         DrawItem it;
         it.kind = DrawItem::DecalKind;
@@ -521,6 +563,7 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
         it.queue = kQueueAlphaTest + 1;  // after opaque surfaces, before transparent ones
         d->BuildGeometry(it.geometry);
         items.push_back(std::move(it));
+        ++stats_->effects;
     }
 
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -23,6 +23,7 @@ public:
         World* world;
         RenderSystem* system;
         const RenderSettings* settings;
+        const RenderQuality* quality;
         int screenWidth, screenHeight;
     };
     // Draws every camera of the frame into its target; fills the stats.
@@ -57,6 +58,9 @@ private:
     GLuint bonesUbo_ = 0;
     GLuint effectVao_ = 0, effectVbo_ = 0, effectIbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    // The on-screen views at a reduced resolution, scaled up to the window afterwards.
+    GpuTarget sceneTarget_;
+    bool scaledScene_ = false;  // this frame's screen views go to sceneTarget_
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1};  // world to shadow-map texture coordinates and depth

@@ -65,6 +65,12 @@ std::vector<Camera*> RenderSystem::SortedCameras() const {
     return out;
 }
 
+void RenderSystem::SetQuality(RenderQuality quality) {
+    if (std::string problems = quality.Validate(); !problems.empty())
+        Log::Warning("Render quality: " + problems + "; the nearest allowed values are used");
+    quality_ = quality;
+}
+
 void RenderSystem::Render(World& world) {
     stats_.frameSeconds = world.time().unscaledDeltaTime;
     if (!platform_) {
@@ -96,7 +102,7 @@ void RenderSystem::Render(World& world) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    GlRenderer::FrameInput in{&world, this, &settings_, Screen::width(), Screen::height()};
+    GlRenderer::FrameInput in{&world, this, &settings_, &quality_, Screen::width(), Screen::height()};
     gl_->DrawScene(in, cameras, s);
 
     // Lists and passes in sort order; lists before passes at equal order.

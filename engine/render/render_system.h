@@ -13,6 +13,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/overlay.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/render_settings.h"
 
 namespace sortie {
@@ -31,6 +32,9 @@ struct RenderStats {
     int cameras = 0;
     int culled = 0;          // meshes outside a camera's view, skipped
     float frameSeconds = 0;  // real time of the last frame
+    int sceneWidth = 0, sceneHeight = 0;  // pixels the on-screen 3D views were drawn at
+    bool shadowMap = false;               // the sun's shadow map was drawn
+    int effects = 0;                      // particle systems and decals drawn
 };
 
 class RenderSystem : public WorldSystem {
@@ -48,6 +52,9 @@ public:
     bool drawing() const { return gl_ != nullptr; }
 
     RenderSettings& settings() { return settings_; }
+    // The graphics quality in force (validated on the way in).
+    void SetQuality(RenderQuality quality);
+    const RenderQuality& quality() const { return quality_; }
 
     // A 2D list drawn this frame after the cameras (copied); lower sortOrder draws first.
     void SubmitOverlay(const DrawList2D& list, int sortOrder);
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<GlRenderer> gl_;
     bool glFailed_ = false;
     RenderSettings settings_;
+    RenderQuality quality_;
     RenderStats stats_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

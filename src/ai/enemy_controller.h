@@ -22,6 +22,7 @@
 #include "src/ai/attack_records.h"
 #include "src/ai/movement_behavior.h"
 #include "src/character/enemy_hit_link.h"
+#include "src/game/game_character_link.h"
 #include "src/game/animation_clip_overrides.h"
 
 namespace sortie {
@@ -31,7 +32,7 @@ class AnimatorOverrideController;
 class NavMeshAgent;
 class BodyPartCollider;
 
-class EnemyController final : public Behaviour, public EnemyHitLink {
+class EnemyController final : public Behaviour, public EnemyHitLink, public SpawnedEnemyLink {
 public:
     static constexpr const char* kTypeName = "EnemyController";
 
@@ -100,6 +101,11 @@ public:
     AIHelper::EnemyStates State = AIHelper::EnemyStates::Waypoints;
     // Index in the game manager's enemy table; -1 for an enemy placed in the scene.
     int indexInGameManager = -1;
+    // The game manager's spawner: the entry this enemy counts toward and its route.
+    void TakeSpawnEntry(int index, Component* movementBehavior) override {
+        indexInGameManager = index;
+        if (auto* route = dynamic_cast<MovementBehavior*>(movementBehavior)) Behaviour = route;
+    }
     float currentDamageAnimationTime = 0;
     float reduceTimeout = 0;  // s since the last hit
     float healthValuePercent = 0;  // health at start

@@ -152,6 +152,9 @@ public:
     std::optional<Vec3> AimPoint() const override;
     bool Aiming() const override;
     bool AimOccluded() const override;
+    // MainCameraComponent(); canUseCursorInPause.
+    sortie::Camera* ViewCamera() const override { return MainCameraComponent(); }
+    void SetCursorInPause(bool on) override { canUseCursorInPause = on; }
 
     // --- lifecycle ---
     // Takes the camera on this object.

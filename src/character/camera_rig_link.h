@@ -8,6 +8,7 @@
 
 namespace sortie {
 
+class Camera;
 class Controller;
 
 class CameraRigLink {
@@ -35,6 +36,10 @@ public:
     virtual std::optional<Vec3> AimPoint() const = 0;
     virtual bool Aiming() const = 0;
     virtual bool AimOccluded() const = 0;
+    // The camera that shows the character's view; null before the rig has one.
+    virtual Camera* ViewCamera() const = 0;
+    // The cursor stays usable while the game is paused (canUseCursorInPause).
+    virtual void SetCursorInPause(bool on) = 0;
 };
 
 }  // namespace sortie

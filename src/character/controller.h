@@ -40,6 +40,7 @@
 #include "src/character/teams.h"
 #include "src/game/action_polling.h"
 #include "src/game/animation_clip_overrides.h"
+#include "src/game/game_character_link.h"
 #include "src/game/project_settings.h"
 
 namespace sortie {
@@ -47,7 +48,7 @@ namespace sortie {
 class InventoryLink;
 class UIManager;
 
-class Controller : public Behaviour {
+class Controller : public Behaviour, public GameCharacterLink {
 public:
     static constexpr const char* kTypeName = "Controller";
     static constexpr float kRayLength = 100;  // metres: every ground, ceiling and slope ray
@@ -347,6 +348,21 @@ public:
     // reset; a player's character is made anew instead): the bones turn kinematic again for
     // the animator to pose, and what death stopped runs again. A living one just heals.
     void Revive();
+
+    // --- what the single-player game manager asks (game_character_link.cpp) ---
+    bool IsActiveCharacter() const override { return ActiveCharacter; }
+    void SetActiveCharacter(bool active) override { ActiveCharacter = active; }
+    float Health() const override { return PlayerHealth; }
+    void SetPaused(bool paused) override { isPause = paused; }
+    Camera* ViewCamera() const override;
+    bool FirstPersonView() const override;
+    bool ThirdPersonView() const override;
+    void SetListening(bool on) override;
+    void SetCursorInPause(bool on) override;
+    void ReleaseControl() override;
+    void ShowInventoryCanvas(bool on) override;
+    Component* InventoryComponent() const override { return WeaponManager.get(); }
+    Component* CameraRigComponent() const override { return CameraController.get(); }
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
     // Activation step 4: rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,

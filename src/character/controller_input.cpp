@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "src/character/locomotion.h"
 #include "src/game/action_polling.h"
+#include "src/game/game_manager.h"
 #include "src/game/onscreen_controls.h"
 #include "src/game/virtual_stick.h"
 
@@ -50,8 +51,13 @@ OnScreenActions CharacterActions(World& w, const Ref<Component>& ui, bool hasCha
     a.changeCameraType = [active] {
         if (Controller* c = active()) c->ChangeCameraType();
     };
-    // The inventory's controls join with the inventory; the game manager has no pause or
-    // character switch yet.
+    // The inventory's controls join with the inventory.
+    a.pause = [world] {
+        if (GameManager* manager = world->FindObjectOfType<GameManager>()) manager->Pause();
+    };
+    a.switchCharacter = [world] {
+        if (GameManager* manager = world->FindObjectOfType<GameManager>()) manager->SwitchCharacter();
+    };
     a.hasCharacterSync = hasCharacterSync;
     return a;
 }

@@ -1,16 +1,25 @@
 #pragma once
 // GameManager: runs a single-player level. At creation it instantiates the level's UI from
-// its template and prepares the UI groups; characters created in the level take that UI
-// (CurrentUIManager). Character spawning, the enemy spawner, the pause menu and the
-// character switch join with the rest of the single-player game.
+// its template and prepares the UI groups (characters created in the level take that UI),
+// makes the camera for switching, starts the enemy spawner and wires the pause menu. On its
+// first frame it creates the playable characters from its templates. Each frame it reads the
+// switch and pause input, navigates the menus with the gamepad and reacts to the controlled
+// character's death: the mission's failure path when the scene has one (an object tagged
+// "GameController"), else the restart offered in the pause menu or a reload 1 s later.
+//
+// Files: game_manager.cpp (creation, characters, the frame, death), game_manager_spawner.cpp,
+// game_manager_pause.cpp (pause, options, quality, the gamepad), game_manager_switch.cpp.
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "engine/render/camera.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/sprite.h"
+#include "src/game/game_character_link.h"
+#include "src/game/action_polling.h"
 #include "src/game/game_manager_records.h"
 #include "src/game/project_settings.h"
 #include "src/game/ui_manager.h"
@@ -63,10 +72,42 @@ public:
         v("defaultCamera", defaultCamera);
     }
 
+    static constexpr float kRestartDelay = 1;        // seconds of game time after a death
+    static constexpr float kHighFlightDistance = 25;  // metres between characters
+    static constexpr float kArrivalTolerance = 0.2f;  // metres, and degrees per Euler angle
+    static constexpr float kApexTolerance = 0.1f;     // metres per axis
+
     // Creation: the UI from its template ("UI Manager was not be loaded." without one) and
-    // the UI groups prepared: match screens hidden, every wheel element active, the
-    // character display hidden and shown again.
+    // its groups prepared, the camera for switching, the quality level, the enemy spawner
+    // and the pause menu's buttons.
     void Awake() override;
+    // First frame: the characters from the templates.
+    void Start() override;
+    void Update() override;
+
+    // Opens or closes the pause menu; the game's time stops while it is open.
+    void Pause();
+    // Hands control to the next created character with a camera flight.
+    void SwitchCharacter();
+    void OptionsMenu();
+    void OptionsBackEvent();
+    // Applies quality level `index` to the engine and marks its button.
+    void SetQuality(int index);
+    // An enemy of entry `index` died; an index outside the table (an enemy placed in the
+    // scene) changes no count.
+    void RemoveEnemyFromScene(int index);
+    // The pause page and the options page shown or hidden.
+    void ChangeUIVisability(bool mainUI, bool optionsUI);
+    // Every menu button given its normal look; the current quality's button its pressed one.
+    void DeactivateAllButtons();
+    // Reloads the level: through the mission's restart when the scene has one.
+    void RestartLevel();
+    // One step of the enemy spawner for every entry; dt in seconds (game_manager_spawner.cpp).
+    void SpawnStep(float dt);
+
+    // The character being controlled, or null.
+    GameCharacterLink* CurrentCharacterLink() const;
+    GameCharacterLink* CharacterLink(int index) const;
 
     // Instantiates the UI template into CurrentUIManager and prepares its groups; false
     // (with the error) when there is no template or it has no UIManager.
@@ -74,7 +115,30 @@ public:
     bool uiTried() const { return uiTried_; }  // CreateUI ran (made the UI or reported why not)
 
 private:
+    void CreateCharacters();
+    void WireMenuButtons();
+    void PollDeviceKind();
+    void NavigateMenuWithGamepad();
+    void HandleDeath(GameCharacterLink& character);
+    // The scene's mission (the object tagged "GameController"), which owns the failure path.
+    GameObject* Mission() const;
+    void ShowOnScreenControls(bool on) const;
+    Routine EnemySpawner();
+    Routine FastRestart();
+    Routine CameraFlight();
+    bool FlightStep(float dt);  // one frame of the flight; true on arrival
+    // An action of the game's settings pressed this frame on keyboard or gamepad.
+    bool ActionPressed(game::ActionSlots action);
+    Vec2 GamepadMenuAxes() const;
+
     bool uiTried_ = false;
+    bool restartPending_ = false;  // the level reload has been asked for
+    bool confirmHeld_ = false;     // the gamepad's confirm button was down last frame
+    std::array<KeyCode, kKeyboardSlots> keyboardCodes_{};
+    std::array<KeyCode, kGamepadSlots> gamepadCodes_{};
+    std::array<std::string, kGamepadAxisSlots> gamepadAxes_{};
+    std::array<std::string, kGamepadSlots> gamepadButtonsAxes_{};
+    std::array<bool, kGamepadSlots> axisLatches_{};
 };
 
 // The UI of the scene's game manager (active ones only), or empty: a character created in a

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/random.h"
 #include "engine/scene/prefab.h"
 #include "src/game/helper.h"
 
@@ -14,10 +15,20 @@ class SpawnZone final : public Component {
 public:
     static constexpr const char* kTypeName = "SpawnZone";
     float spawnDirection = 0;  // yaw of things spawned here, degrees
+
+    // A point of the box at its base height: x and z uniform within half the scale on each
+    // side of the centre. A zone without size (a scale of 0 or not finite on x or z) spawns
+    // at its centre on that axis and warns once.
+    Vec3 SpawnPosition(Random& random);
+    Quat SpawnRotation() const;
+
     template <class V>
     void Visit(V& v) {
         v("spawnDirection", spawnDirection);
     }
+
+private:
+    bool warnedNoSize_ = false;
 };
 
 struct Helper::EnemyInGameManager {

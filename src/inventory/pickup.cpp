@@ -44,6 +44,9 @@ void PickUp::OnEnable() {
         area->isTrigger = true;
         pickUpArea = area;
     }
+    // A weapon lying here is not held by anyone: its controller waits for the collector.
+    if (PickUpType == TypeOfPickUp::Weapon)
+        if (auto* weapon = GetComponent<WeaponController>(); weapon && weapon->enabled()) weapon->SetEnabled(false);
     if (pickUpId.empty())
         Log::Warning("(PickUp) [pickUpId] is empty: online matches cannot tell this item apart.",
                      &gameObject());

@@ -1,4 +1,4 @@
-// weapongen: writes the weapon models, their projectiles and the casing.
+// weapongen: writes the weapon models, their projectiles, the casing and the pick-up items.
 //   weapongen <output directory>
 // Writes <dir>/<stem>.gltf (+ <stem>.bin) for every model of the catalogue.
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tools/humangen/gltf_model.h"
+#include "tools/weapongen/pickup_catalogue.h"
 #include "tools/weapongen/weapon_catalogue.h"
 #include "tools/weapongen/weapon_gltf.h"
 
@@ -18,8 +19,9 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
-        for (const WeaponModel& weapon : buildWeaponModels())
-            sortie::humangen::writeGltf(buildWeaponGltf(weapon), (dir / (weapon.file + ".gltf")).string());
+        for (const auto& models : {buildWeaponModels(), buildPickUpModels()})
+            for (const WeaponModel& model : models)
+                sortie::humangen::writeGltf(buildWeaponGltf(model), (dir / (model.file + ".gltf")).string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "weapongen: %s\n", e.what());
         return 1;

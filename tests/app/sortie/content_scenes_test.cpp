@@ -43,7 +43,7 @@ TEST_P(ContentScenes, LoadsAndRunsWithoutErrors) {
     if (hooks_->onShutdown) hooks_->onShutdown(world);
 }
 
-constexpr int kBuildListScenes = 11;
+constexpr int kBuildListScenes = 12;
 INSTANTIATE_TEST_SUITE_P(BuildList, ContentScenes, ::testing::Range(0, kBuildListScenes));
 
 TEST(ContentScenes, CoverTheWholeBuildList) {

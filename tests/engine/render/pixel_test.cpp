@@ -17,6 +17,7 @@
 #include "engine/render/helper_render.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_platform.h"
 #include "engine/render/showcase.h"
@@ -281,4 +282,38 @@ TEST_F(RenderPixelTest, BlendModesOverABlackBackground) {
         Draw();
         EXPECT_NEAR(At(at).r, row.expected, 3) << "mode " << int(row.mode);
     }
+}
+
+TEST_F(RenderPixelTest, QualityChangesShadowsResolutionAndEffects) {
+    BuildShowcaseScene(world);
+    GameObject* smoke = world.CreateObject("Smoke");
+    smoke->transform().SetPosition(ShowcaseScene::kRedCubePosition + Vec3(-1, 0, 0));
+    smoke->AddComponent<ParticleSystem>()->rateOverTime = 50;
+    RenderSystem& render = world.System<RenderSystem>();
+    struct Case {
+        RenderQuality quality;
+        bool shadowMap;
+        int sceneWidth;
+        bool effects;
+    } cases[] = {{{.shadows = true, .shadowResolution = 2048, .resolutionScale = 1, .effects = true}, true, kWidth, true},
+                 {{.shadows = false, .shadowResolution = 512, .resolutionScale = 0.5f, .effects = false}, false, kWidth / 2, false}};
+    std::vector<std::vector<uint8_t>> frames;
+    for (const Case& k : cases) {
+        render.SetQuality(k.quality);
+        for (int i = 0; i < 10; ++i) Draw();
+        const RenderStats& s = render.stats();
+        EXPECT_EQ(s.shadowMap, k.shadowMap);
+        EXPECT_EQ(s.sceneWidth, k.sceneWidth);
+        EXPECT_EQ(s.sceneHeight, k.sceneWidth * kHeight / kWidth);
+        EXPECT_EQ(s.effects > 0, k.effects);
+        EXPECT_EQ(w, kWidth) << "the frame itself keeps the window's size";
+        frames.push_back(pixels);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[0], frames[1]);
+
+    RenderQuality odd{.shadowResolution = 100000, .resolutionScale = 0};
+    render.SetQuality(odd);
+    EXPECT_EQ(render.quality().shadowResolution, 4096);
+    EXPECT_EQ(render.quality().resolutionScale, RenderQuality::kMinResolutionScale);
 }
