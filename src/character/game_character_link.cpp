@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "src/character/camera_rig_link.h"
 #include "src/character/controller.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -36,14 +36,13 @@ void Controller::ReleaseControl() {
     Animator* a = anim.get();
     if (!a) return;
     for (const char* name : {"Attack", "Move"})
-        if (a->HasParameter(name)) a->SetBool(name, false);
+        if (a->HasParameter(name, AnimatorParameterType::Bool)) a->SetBool(name, false);
     for (const char* name : {"Horizontal", "Vertical"})
-        if (a->HasParameter(name)) a->SetFloat(name, 0);
+        if (a->HasParameter(name, AnimatorParameterType::Float)) a->SetFloat(name, 0);
 }
 
 void Controller::ShowInventoryCanvas(bool on) {
-    const auto* inventory = WeaponManager.As<InventoryManager>().get();
-    if (ui::Canvas* canvas = inventory ? inventory->canvas.get() : nullptr) canvas->gameObject().SetActive(on);
+    if (InventoryLink* inventory = Inventory()) inventory->ShowCanvas(on);
 }
 
 }  // namespace sortie

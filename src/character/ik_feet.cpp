@@ -131,7 +131,7 @@ void FeetIKPass(Controller& c, float dt) {
     for (FootSide side : {FootSide::Right, FootSide::Left}) {
         const Foot foot = FootOf(v, side);
         a->SetIKPositionWeight(foot.goal, weight);
-        a->SetIKRotationWeight(foot.goal, a->HasParameter(foot.curve) ? a->GetFloat(foot.curve) : 0);
+        a->SetIKRotationWeight(foot.goal, a->HasParameter(foot.curve, AnimatorParameterType::Float) ? a->GetFloat(foot.curve) : 0);
         MoveFeetToIkPoint(c, side);
     }
     // The body sinks by the lower foot's drop so that both feet reach their ground.

@@ -23,6 +23,8 @@ public:
     virtual std::shared_ptr<ui::Texture> PunchImage() const = 0;
     // Hides the character's own canvas (death, the lobby preview, a training dummy).
     virtual void HideCanvas() = 0;
+    // Shows or hides that canvas (a pause, a switch of character).
+    virtual void ShowCanvas(bool on) = 0;
     // Hides the held weapon's aim texture (shown only while aiming through it).
     virtual void HideAimTexture() = 0;
     // The hands' IK blends in again from nothing (a change of view).

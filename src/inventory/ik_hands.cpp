@@ -53,7 +53,7 @@ void HandsIK(WeaponController& w, Animator& a, Transform* left, Transform* right
     const bool transitionsDone =
         w.setHandsPositionsAim && w.setHandsPositionsCrouch && w.setHandsPositionsObjectDetection;
     const bool thirdPerson = c && c->TypeOfCamera == CharacterHelper::CameraType::ThirdPerson;
-    const bool taken = a.HasParameter("HasWeaponTaken") && a.GetBool("HasWeaponTaken");
+    const bool taken = a.HasParameter("HasWeaponTaken", AnimatorParameterType::Bool) && a.GetBool("HasWeaponTaken");
     if (transitionsDone && weight >= 1 && (!thirdPerson || taken) && right && left) {
         if (rightParent && right->parent() != rightParent) right->SetParent(rightParent, true);
         const bool shotgunFiring =

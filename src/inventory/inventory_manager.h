@@ -233,8 +233,9 @@ public:
     }
     float PunchDamage() const override { return FistDamage; }
     std::shared_ptr<ui::Texture> PunchImage() const override { return FistIcon; }
-    void HideCanvas() override {
-        if (ui::Canvas* c = canvas.get()) c->gameObject().SetActive(false);
+    void HideCanvas() override { ShowCanvas(false); }
+    void ShowCanvas(bool on) override {
+        if (ui::Canvas* c = canvas.get()) c->gameObject().SetActive(on);
     }
     void HideAimTexture() override {
         if (ui::RawImage* aim = aimTextureImage.get()) aim->gameObject().SetActive(false);
