@@ -8,7 +8,7 @@
 #include "src/character/controller.h"
 #include "src/character/damage_rules.h"
 #include "src/character/held_weapon_link.h"
-#include "src/inventory/inventory_manager.h"  // data only: the inventory's fields
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 
@@ -23,12 +23,8 @@ constexpr float kFireAlert = 0.1f, kMeleeAlert = 2, kFistAlert = 3;
 void EnemyController::GetDamageInBodyColliders() {
     const float dt = world().time().delta();
     bool meleeSeen = false;
-    for (const Ref<Transform>& boneRef : BodyParts) {
-        Transform* bone = boneRef.get();
-        BodyPartCollider* part = bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr;
-        if (!part || !part->gettingDamage) continue;
-        GameObject* source = part->attacking.get();
-        const Controller* attacker = source ? source->GetComponent<Controller>() : nullptr;
+    for (const Ref<Transform>& bone : BodyParts) {
+        const auto [part, attacker] = DamagingContactOf(bone);
         if (!attacker) continue;
         if (part->attackType == "Fire") {
             // Only a character's held flamethrower burns; its damage is per second.
@@ -43,9 +39,9 @@ void EnemyController::GetDamageInBodyColliders() {
         if (part->attackType != "Melee") continue;
         meleeSeen = true;
         if (meleeDamage) continue;
-        const InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
+        const InventoryLink* inventory = attacker->Inventory();
         if (inventory && DamageRules::BareHands(*inventory)) {
-            EnemyHealth -= float(inventory->FistDamage);
+            EnemyHealth -= inventory->PunchDamage();
             meleeDamage = true;
             GetShotFromWeapon(kFistAlert);
         } else if (const HeldWeaponLink* weapon = inventory ? DamageRules::HeldWeapon(*attacker) : nullptr) {

@@ -7,6 +7,14 @@
 
 namespace sortie {
 
+DamagingContact DamagingContactOf(const Ref<Transform>& boneRef) {
+    Transform* bone = boneRef.get();
+    BodyPartCollider* part = bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr;
+    if (!part || !part->gettingDamage) return {};
+    GameObject* source = part->attacking.get();
+    return {part, source ? source->GetComponent<Controller>() : nullptr};
+}
+
 BodyPartCollider::BodyPart BodyPartOfBone(int index) {
     using P = BodyPartCollider::BodyPart;
     if (index <= 1) return P::Body;

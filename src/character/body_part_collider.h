@@ -67,6 +67,14 @@ private:
 inline constexpr int kDamageBones = 11;
 BodyPartCollider::BodyPart BodyPartOfBone(int index);
 
+// The part on `bone` while it records a damaging contact, and the character behind that contact
+// (null when the contact came from anything but a character); nullptr part otherwise.
+struct DamagingContact {
+    BodyPartCollider* part = nullptr;
+    Controller* attacker = nullptr;
+};
+DamagingContact DamagingContactOf(const Ref<Transform>& bone);
+
 // The bullet damage factor of `part` for an owner (a character or an AI enemy) that carries
 // headMultiplier, handsMultiplier, legsMultiplier and bodyMultiplier.
 template <class Owner>

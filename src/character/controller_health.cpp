@@ -39,12 +39,8 @@ void Controller::GetDamageInBodyColliders() {
     if (IsDead()) return;
     const float dt = world().time().delta();
     bool meleeSeen = false;
-    for (const Ref<Transform>& boneRef : BodyParts) {
-        Transform* bone = boneRef.get();
-        BodyPartCollider* part = bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr;
-        if (!part || !part->gettingDamage) continue;
-        GameObject* source = part->attacking.get();
-        Controller* attacker = source ? source->GetComponent<Controller>() : nullptr;
+    for (const Ref<Transform>& bone : BodyParts) {
+        const auto [part, attacker] = DamagingContactOf(bone);
         // Contacts of AI enemies' volumes join with the enemies; anything else hurts nothing.
         if (!attacker) continue;
         const bool melee = part->attackType == "Melee";
