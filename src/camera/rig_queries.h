@@ -7,6 +7,7 @@
 #include "engine/math/mathx.h"
 #include "engine/ui/sprite.h"
 #include "src/character/controller.h"
+#include "src/character/inventory_link.h"
 
 namespace sortie::camera {
 
@@ -40,10 +41,11 @@ inline Vec3 CursorAimPoint(Vec3 mouse, const ui::Sprite* cursorImage) {
     return {mouse.x + float(w / 2), mouse.y - float(h / 2), mouse.z};
 }
 
-// Without an inventory component the character holds no weapon; the inventory answers this
-// once it exists.
-inline bool InventoryHasAnyWeapon(const Controller&) {
-    return false;
+// Whether the character's inventory holds a weapon now (not the bare hands); false without
+// an inventory.
+inline bool InventoryHasAnyWeapon(const Controller& c) {
+    const InventoryLink* inventory = c.Inventory();
+    return inventory && inventory->HasAnyWeapon();
 }
 
 }  // namespace sortie::camera

@@ -18,6 +18,8 @@ public:
     virtual HeldWeaponLink* HeldWeaponForDamage() const = 0;
     // Whether the current entry is the bare hands.
     virtual bool BareHandsCurrent() const = 0;
+    // Whether a weapon (not the bare hands) is current.
+    virtual bool HasAnyWeapon() const = 0;
     // The punch: its damage per blow and its picture for the kill notice (may be null).
     virtual float PunchDamage() const = 0;
     virtual std::shared_ptr<ui::Texture> PunchImage() const = 0;

@@ -2,6 +2,7 @@
 // pick-up that may be looked at and collected again after a second.
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "src/camera/camera_controller.h"
@@ -98,6 +99,10 @@ bool InventoryManager::DropWeapon(bool getNewWeapon) {
         // (a few metres a second) to pass through a floor without it.
         body->continuousCollision = false;
         body->SetVelocity(DropDirection);
+        // Thrown from the hands, it starts among the thrower's own body parts (the arms
+        // holding the next weapon): it must not land on them.
+        for (Rigidbody* part : c.gameObject().GetComponentsInChildren<Rigidbody>())
+            if (part != body) Physics::IgnoreCollision(*body, *part);
     }
 
     // Out of the slot; its ammunition kits wait in the reserve for a weapon of their kind.

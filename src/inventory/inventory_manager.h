@@ -231,6 +231,7 @@ public:
     HeldWeaponLink* HeldWeaponForDamage() const override {
         return dynamic_cast<HeldWeaponLink*>(WeaponController.get());
     }
+    bool HasAnyWeapon() const override { return hasAnyWeapon; }
     float PunchDamage() const override { return FistDamage; }
     std::shared_ptr<ui::Texture> PunchImage() const override { return FistIcon; }
     void HideCanvas() override { ShowCanvas(false); }

@@ -18,11 +18,28 @@
 #include "src/camera/body_alignment.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/camera_switch.h"
+#include "src/character/inventory_link.h"
 
 namespace sortie {
 namespace {
 
 using CharacterHelper::CameraType;
+
+// An inventory that only says whether it holds a weapon.
+struct HoldingInventory final : Component, InventoryLink {
+    bool holdsWeapon = false;
+    HeldWeaponLink* HeldWeaponForDamage() const override { return nullptr; }
+    bool BareHandsCurrent() const override { return !holdsWeapon; }
+    bool HasAnyWeapon() const override { return holdsWeapon; }
+    float PunchDamage() const override { return 0; }
+    std::shared_ptr<ui::Texture> PunchImage() const override { return nullptr; }
+    void HideCanvas() override {}
+    void ShowCanvas(bool) override {}
+    void HideAimTexture() override {}
+    void ResetHandsIK() override {}
+    void Disarm() override {}
+    void Rearm() override {}
+};
 
 // A character with its rig object as a child, configured as a scene would configure it, and
 // run frame by frame.
@@ -327,6 +344,25 @@ TEST_F(LiveRigTest, ReloadParametersEndsTheAimAndReappliesTheView) {
     EXPECT_TRUE(animator->GetBool("TPS"));
     EXPECT_EQ(c->currentAnimatorLayer, 2);
 }
+
+// The set-up's view flags put the weapon-hands layer on in third person only when the
+// inventory holds a weapon; bare hands keep the authored layer weights.
+class RigViewFlagsTest : public LiveRigTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RigViewFlagsTest, ThirdPersonSetUpTurnsTheHandsLayerOnOnlyWithAWeapon) {
+    const bool holdsWeapon = GetParam();
+    character->AddComponent<HoldingInventory>()->holdsWeapon = holdsWeapon;
+    const int layerBefore = c->currentAnimatorLayer;
+    Start();
+    Frames(1);
+    ASSERT_NE(c->Inventory(), nullptr);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(2), holdsWeapon ? 1.0f : 0.5f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), holdsWeapon ? 0.0f : 0.5f);
+    EXPECT_EQ(c->currentAnimatorLayer, holdsWeapon ? 2 : layerBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inventory, RigViewFlagsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Weapon" : "BareHands"; });
 
 TEST_F(LiveRigTest, MouseAndGamepadTurnTheThirdPersonViewUnlessPaused) {
     auto& input = world.System<InputSystem>();
