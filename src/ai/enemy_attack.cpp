@@ -52,7 +52,14 @@ void EnemyAttack::Awake() {
     if (!Spine && anim) Spine = anim->GetBoneTransform(HumanBodyBones::Spine);
 }
 
-// The first time an attack is carried out: what it lacks is reported once, naming the enemy.
+// The damage volumes stay off until the first attack switches them on.
+void EnemyAttack::Start() {
+    if (sortie::EnemyController* enemy = EnemyController.get(); enemy && !enemy->Attacks.empty())
+        Prepare(enemy->Attacks[0]);
+}
+
+// Takes the attack to carry out; the first time, what it lacks is reported naming the enemy
+// and its damage volumes are switched off.
 void EnemyAttack::Prepare(AIHelper::EnemyAttack& a) {
     record = &a;
     if (prepared_) return;
@@ -259,10 +266,35 @@ void EnemyAttack::SwitchBoxes(AIHelper::EnemyAttack& a, bool on) {
 }
 
 void EnemyAttack::MeleeColliders(const std::string& status) {
-    if (AIHelper::EnemyAttack* a = attack()) SwitchBoxes(*a, status == "on");
+    AIHelper::EnemyAttack* a = attack();
+    if (!a) return;
+    if (status == "on") struck_.clear();
+    SwitchBoxes(*a, status == "on");
 }
 
-void EnemyAttack::Update() {
+bool EnemyAttack::CanHurt(AttackTypes type) const {
+    const sortie::EnemyController* enemy = EnemyController.get();
+    return record && record->AttackType == type && enemy && !enemy->dead();
+}
+
+float EnemyAttack::FlameDamagePerSecond() const {
+    return CanHurt(AttackTypes::Fire) ? float(std::max(record->Damage, 0)) : 0;
+}
+
+float EnemyAttack::StrikeDamage(GameObject& victim) {
+    if (!CanHurt(AttackTypes::Melee)) return 0;
+    for (const Ref<GameObject>& struck : struck_)
+        if (struck.get() == &victim) return 0;
+    struck_.push_back(&victim);
+    return float(std::max(record->Damage, 0));
+}
+
+void EnemyAttack::Update() { StopOutsideTheAttack(); }
+
+// The flame stops when the "Attack" bool clears, the strike volumes when layer 0 leaves the
+// "Attack" state: checked after the updates and again after the animation pass, so that no
+// physics step sees a volume past the end of its attack.
+void EnemyAttack::StopOutsideTheAttack() {
     AIHelper::EnemyAttack* a = attack();
     const Animator* animator = anim.get();
     if (!a || !animator) return;
@@ -278,6 +310,7 @@ void EnemyAttack::Update() {
 }
 
 void EnemyAttack::LateUpdate() {
+    StopOutsideTheAttack();
     const AIHelper::EnemyAttack* a = attack();
     sortie::EnemyController* enemy = EnemyController.get();
     const Controller* victim = target.get();

@@ -23,11 +23,12 @@
 #include "src/ai/attack_records.h"
 #include "src/ai/enemy_controller.h"
 #include "src/character/controller.h"
+#include "src/character/enemy_contact_link.h"
 #include "src/weapons/enemy_blast_link.h"
 
 namespace sortie {
 
-class EnemyAttack final : public Behaviour, public EnemyBlastLink {
+class EnemyAttack final : public Behaviour, public EnemyBlastLink, public EnemyContactLink {
 public:
     static constexpr const char* kTypeName = "EnemyAttack";
     static constexpr float kReloadSeconds = 0.5f;       // the "Reload" flag after a refill
@@ -60,6 +61,7 @@ public:
     }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -68,7 +70,8 @@ public:
     void FiringStep(AIHelper::EnemyAttack& a, float& rateOfAttack, Controller& target);
     // One attack of `a`'s kind.
     void Attack(AIHelper::EnemyAttack& a);
-    // The melee clips' event: "on" switches the damage boxes on, anything else off.
+    // The melee clips' event: "on" switches the damage boxes on (a new strike), anything else
+    // off.
     void MeleeColliders(const std::string& status);
     // Blinds the enemy for kFlashSeconds.
     Routine FlashGrenadeEffect();
@@ -77,6 +80,10 @@ public:
     void TakeBlast(float damage) override;
     Transform* Eye() const override;
     void Blind() override;
+
+    // EnemyContactLink
+    float FlameDamagePerSecond() const override;
+    float StrikeDamage(GameObject& victim) override;
 
     AIHelper::EnemyAttack* attack() const { return record; }
 
@@ -89,9 +96,13 @@ private:
     Vec3 AimPoint(const AIHelper::EnemyAttack& a, const Controller& victim);
     bool LayerPlays(int layer, std::string_view state) const;
     void SwitchBoxes(AIHelper::EnemyAttack& a, bool on);
+    void StopOutsideTheAttack();
+
+    bool CanHurt(AIHelper::AttackTypes type) const;
 
     AudioSource* audio_ = nullptr;
     bool prepared_ = false;
+    std::vector<Ref<GameObject>> struck_;  // the characters the current strike has hurt
 };
 
 }  // namespace sortie

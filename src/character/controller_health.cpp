@@ -10,6 +10,7 @@
 #include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
 #include "src/character/damage_rules.h"
+#include "src/character/enemy_contact_link.h"
 #include "src/character/held_weapon_link.h"
 #include "src/character/inventory_link.h"
 #include "src/character/ragdoll.h"
@@ -41,14 +42,25 @@ void Controller::GetDamageInBodyColliders() {
     bool meleeSeen = false;
     for (const Ref<Transform>& bone : BodyParts) {
         const auto [part, attacker] = DamagingContactOf(bone);
-        // Contacts of AI enemies' volumes join with the enemies; anything else hurts nothing.
-        if (!attacker) continue;
+        if (!part) continue;
         const bool melee = part->attackType == "Melee";
+        if (!melee && part->attackType != "Fire") continue;
+        // A character's volume, or an AI enemy's, which hurts by its attack's damage; anything
+        // else hurts nothing.
+        GameObject* source = part->attacking.get();
+        EnemyContactLink* enemy = !attacker && source ? EnemyContactOf(*source) : nullptr;
+        if (!attacker && !enemy) continue;
         if (melee) {
             meleeSeen = true;
             if (meleeDamage) continue;
-        } else if (part->attackType != "Fire") {
-            continue;
+        }
+        if (enemy) {
+            const float damage = melee ? enemy->StrikeDamage(gameObject()) : dt * enemy->FlameDamagePerSecond();
+            if (PlayerHealth - damage <= 0) KillerName = "Enemy";
+            PlayerHealth -= damage;
+            if (!melee) break;
+            meleeDamage = true;
+            return;
         }
         if (attacker == this || !DamageRules::MayHurt(*attacker, *this)) return;
         HeldWeaponLink* weapon = DamageRules::HeldWeapon(*attacker);

@@ -167,8 +167,9 @@ struct Swing {
 };
 
 // A whole-body blow or throw over planted feet: wind up, strike, return.
+// `more` are further events at their own times.
 Clip fullBodySwing(std::string name, Hold hold, bool crouched, const Swing& s, double duration,
-                   double strikeAt, ClipEvent event, float fist = 0) {
+                   double strikeAt, ClipEvent event, float fist = 0, std::vector<ClipEvent> more = {}) {
     const HoldPose h = holdPose(hold, crouched ? HoldStance::Crouch : HoldStance::Normal);
     BodyParams base = h.body;
     if (fist > 0) base.hands[sideIndex(Side::Right)] = {fist, fist * 0.7f};
@@ -186,12 +187,13 @@ Clip fullBodySwing(std::string name, Hold hold, bool crouched, const Swing& s, d
     leftStrike.elbow = 60;
     const double wound = strikeAt * 0.55;
     event.time = strikeAt;
+    more.push_back(std::move(event));
     return keyedClip(std::move(name), duration, false,
                      {{0, solveHeld(h, base)},
                       {wound, solveHeld(h, wind, s.windHand)},
                       {strikeAt, solveHeld(h, strike, s.strikeHand)},
                       {duration, solveHeld(h, base)}},
-                     {event});
+                     std::move(more));
 }
 
 constexpr Swing kThrow{35, -8, -25, 14, {0.05f, 0.3f, -0.4f}, {-0.1f, 0.35f, 0.35f}};
@@ -265,6 +267,16 @@ void addWeaponClipRecipes(std::vector<ClipRecipe>& r) {
                                  namedEvent(0, "PlayAttackSound"), 85);
         });
     }
+    // An AI enemy's blows: the strike volumes are on from the end of the wind-up until just
+    // after the hit ("MeleeColliders" "on" and "off").
+    add(r, "Enemy_Slash", [](std::string n) {
+        return fullBodySwing(std::move(n), Hold::Knife, false, kSlash, 0.9, 0.45, namedEvent(0, "PlayAttackSound"),
+                             0, {namedEvent(0.3, "MeleeColliders", "on"), namedEvent(0.6, "MeleeColliders", "off")});
+    });
+    add(r, "Enemy_Punch", [](std::string n) {
+        return fullBodySwing(std::move(n), Hold::Knife, false, kPunch, 0.7, 0.3, namedEvent(0, "PlayAttackSound"),
+                             85, {namedEvent(0.18, "MeleeColliders", "on"), namedEvent(0.45, "MeleeColliders", "off")});
+    });
     add(r, "Punch_Right", [](std::string n) { return punch(std::move(n), Side::Right); });
     add(r, "Punch_Left", [](std::string n) { return punch(std::move(n), Side::Left); });
 }

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(AiRangeTest, APlayerWalkingInIsNoticedAttackedFromCoverAndSearchedForAfterHiding) {
-    EXPECT_EQ(world.FindObjectsOfType<EnemyController>().size(), 6u);
+    EXPECT_EQ(world.FindObjectsOfType<EnemyController>().size(), 9u);
     Script({{{"frame", 10}, {"press", "W"}}, {{"frame", 490}, {"release", "W"}}});
     ASSERT_LT(Until([&] { return sentry->warning; }, 15), 15) << "noticed on the way in";
     EXPECT_GT(sentry->yellowImg->fillAmount, 0.99f);
@@ -60,7 +60,7 @@ TEST_F(AiRangeTest, APlayerWalkingInIsNoticedAttackedFromCoverAndSearchedForAfte
     EXPECT_LT(glm::length(sentry->checkPositions[0]->position() - Vec3(8, 1, -18)), 0.5f);
 
     const Json record = TraceRecord(world);
-    ASSERT_EQ(record["enemies"].size(), 6u);
+    ASSERT_EQ(record["enemies"].size(), 9u);
     bool listed = false;
     for (const Json& e : record["enemies"])
         if (e["name"] == "Enemy Sentry Stop") listed = e["state"] == "FindAfterAttack";

@@ -17,7 +17,7 @@ inline std::vector<std::string> weaponClipNames() {
     for (const char* name :
          {"Shotgun_Attack", "Shotgun_Reload", "Knife_Attack", "Grenade_Throw", "Grenade_Throw_FullBody",
           "Grenade_Throw_Crouch_FullBody", "Knife_Melee_FullBody", "Knife_Melee_Crouch_FullBody",
-          "Punch_FullBody", "Punch_Crouch_FullBody", "Punch_Right", "Punch_Left"})
+          "Punch_FullBody", "Punch_Crouch_FullBody", "Punch_Right", "Punch_Left", "Enemy_Slash", "Enemy_Punch"})
         names.push_back(name);
     return names;
 }

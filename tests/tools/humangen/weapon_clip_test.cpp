@@ -42,6 +42,8 @@ std::vector<WeaponClipCase> weaponClips() {
         {"Punch_Crouch_FullBody", {"PlayAttackSound()"}},
         {"Punch_Right", {"PlayAttackSound()"}},
         {"Punch_Left", {"PlayAttackSound()"}},
+        {"Enemy_Slash", {"MeleeColliders(on)", "PlayAttackSound()", "MeleeColliders(off)"}},
+        {"Enemy_Punch", {"MeleeColliders(on)", "PlayAttackSound()", "MeleeColliders(off)"}},
     };
     std::vector<WeaponClipCase> cases;
     for (const std::string& name : weaponClipNames()) {
