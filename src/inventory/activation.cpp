@@ -78,8 +78,8 @@ void InventoryManager::Activate() {
     // 7. The starting entry: the next usable one after slot 0's first.
     FindWeapon(true, true);
 
-    // 8. (Closing the wheel joins with the wheel. It would apply a pending selection, but
-    // step 7 leaves none: hands only clears hideAllWeapons.)
+    // 8. The wheel starts closed (step 7 leaves no pending selection for it to apply).
+    if (Controller && !Controller->isMultiplayerCharacter) DeactivateInventory();
 }
 
 void InventoryManager::FindWeapons() {

@@ -1,6 +1,8 @@
-// The bare hands' per-frame step: the aim that zooms the camera, and the punch timer.
+// The local character's per-frame step: the wheel, the weapon input and panel, the flash fade,
+// and with bare hands the punch and the aim that zooms the camera; then the punch timer.
 #include "engine/input/input.h"
 #include "src/character/controller.h"
+#include "src/game/action_polling.h"
 #include "src/game/binding_slots.h"
 #include "src/game/helper.h"
 #include "src/weapons/aim_gate.h"
@@ -14,6 +16,12 @@ namespace {
 bool AimEnabled(const sortie::Controller& c) {
     const int status = game::Actions::Aim.status;
     return c.projectSettings && c.projectSettings->ButtonsActivityStatuses[size_t(status)];
+}
+
+// The attack key, button or axis went down this frame.
+bool AttackPressed(sortie::Controller& c) {
+    return c.projectSettings &&
+           game::ActionPressed(*c.projectSettings, c.Bindings(), game::Actions::Attack);
 }
 
 // The aim's keyboard key went down this frame.
@@ -63,10 +71,15 @@ void InventoryManager::FrameStep(float dt) {
 
     // Input reaches only the character that takes it (a bystander of a level with several
     // characters does not aim its camera).
-    if (c->ActiveCharacter) PollWeaponInput();
+    if (c->ActiveCharacter) {
+        WheelStep();
+        if (!WheelOpen()) PollWeaponInput();
+        WeaponDisplayStep();
+    }
+    FlashFadeStep(dt);
     if (c->ActiveCharacter && BareHandsCurrent()) {
-        // 1. (The punch on the attack key or the on-screen attack control joins with the punch
-        // clips and hand colliders.)
+        // 1. The punch: the attack key going down, or the on-screen attack control held.
+        if (AttackPressed(*c) || UIButtonAttack) Punch();
 
         // 2. The aim: the key toggles the zoom; the gamepad holds it.
         const bool mobileDebug = c->projectSettings && c->projectSettings->mobileDebug;

@@ -3,18 +3,15 @@
 // weapon slots, each a list of entries with a current one, the health and ammunition kits,
 // and the bare-hands attack.
 //
-// Built so far: the data model; activation (filling the slots from the authored entries and
-// taking the starting entry); stepping through the slots; hands only with its animator and
-// clip overrides; the bare-hands aim that zooms the camera; the punch timer; of the wheel's
-// set-up, the record of its buttons' normal looks. Making a weapon current, dropping, kits,
-// the rest of the wheel and the punch itself join with the weapons and the wheel; the places
-// are marked where they join.
+// It also runs the local character's inventory wheel (wheel*.cpp), the head-up weapon panel,
+// the punch and the fading of the flash blinding.
 //
 // The weapons' and camera's modules read this header without linking the inventory's, so every
 // virtual entry point is defined here in the class (a key function in a .cpp would make their
 // code need the inventory's library for this type's run-time type information). The character
 // reaches the inventory through InventoryLink.
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,14 +188,56 @@ public:
     // The next/previous weapon keys, gamepad buttons and mouse wheel, and the drop key, of
     // this frame (switch_input.cpp).
     void PollWeaponInput();
-    // Wires the on-screen aim, drop and previous/next weapon controls of the character's UI to the
-    // inventory of the character the UI serves at the time of the click.
+    // Wires the on-screen aim, drop, previous/next weapon, attack and wheel controls of the
+    // character's UI to the inventory of the character the UI serves at the time of the touch.
     void WireOnScreenControls();
     // The bare-hands step and the punch timer; dt in seconds.
     void FrameStep(float dt);
     // One IK pass of the animator: the work is done once a frame, in the pass of the
     // character's hands layer (currentAnimatorLayer).
     void IKPass(int layer);
+
+    // --- the inventory wheel (wheel.cpp, wheel_input.cpp, wheel_display.cpp) ---
+    // The wheel's root is shown.
+    bool WheelOpen() const;
+    // Opens the wheel: refused while the held weapon aims through an aim texture, reloads or
+    // is still being taken, while paused, in the adjustment scene, or when it is open. The
+    // selection is remembered, the camera paused and the on-screen controls but the wheel's
+    // hidden.
+    void ActivateInventory();
+    // Closes the wheel and applies the pending selection: an empty grenade weapon reverts to
+    // the selection the wheel opened with; a held weapon that aims is lowered first and the
+    // switch follows 0.5 s later; one that reloads finishes the reload first.
+    void DeactivateInventory();
+    // The wheel's controls while it is open: the gamepad stick and buttons, and which arrows
+    // and counts show.
+    void CheckInventoryButtons();
+    // The pending selection of slot 0..7's current entry; an empty slot is ignored.
+    void SelectWeaponInInventory(int slot);
+    // Every slot button but `curSlot`'s takes its normal look.
+    void DeselectAllSlots(int curSlot);
+    // Steps "weapon" (within the current slot), "health" or "ammo" (the kit shown), wrapping.
+    void UpInventoryValue(const std::string& type);
+    void DownInventoryValue(const std::string& type);
+    // The on-screen wheel control: a click toggles; held mode opens on the finger going down
+    // and closes on it lifting.
+    void UIInventory();
+    void UIActivateInventory();
+    void UIDeactivateInventory();
+    // Opening and closing from the wheel key or the on-screen control, and the open wheel's
+    // refresh; each frame on the local character.
+    void WheelStep();
+    // The head-up weapon display: ammunition text and colour, the weapon's picture.
+    void WeaponDisplayStep();
+    // The on-screen attack control: finger down / up.
+    void UIAttack();
+    void UIEndAttack();
+    // The bare-hands attack (punch.cpp): both hand colliders on for one swing of RateOfAttack.
+    void Punch();
+    // After 2 s the flash-grenade blinding fades out; dt in seconds.
+    void FlashFadeStep(float dt);
+    // Instance ids of the weapons whose missing wheel picture has been reported (once each).
+    std::vector<uint64_t> reportedMissingImages;
 
     // The held weapon's controller; null with bare hands or nothing held.
     sortie::WeaponController* HeldWeapon() const;
@@ -297,6 +336,15 @@ private:
     RoutineId placeRoutine_ = 0;  // the weapon easing into its place in the right hand
     bool presetIndexReported_ = false;  // the held weapon's bad preset index was logged
     RoutineId takeRoutine_ = 0;
+    RoutineId wheelSwitchRoutine_ = 0;  // the switch that waits for a lowering or a reload
+    Routine SwitchWhenHandsFree(float loweringSeconds);
+    void StepInventoryValue(const std::string& type, int delta);
+    // The stepped-to slot highlighted alone in the wheel, its weapons redrawn.
+    void MarkSlotInWheel();
+    // ShowImage of each part named, when the character has its UI.
+    void RedrawWheel(std::initializer_list<const char*> parts);
+    bool inSlotAxisArmed_ = true;       // the gamepad's in-slot axis returned to rest
+
     Routine TakeWeapon(float seconds);
 };
 

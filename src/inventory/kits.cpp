@@ -58,8 +58,8 @@ void InventoryManager::UseHealthKit() {
     if (sortie::Controller* c = Controller.get()) c->PlayerHealth += float(HealthKits[size_t(shown)].AddedValue);
     HealthKits.erase(HealthKits.begin() + shown);
     currentHealthKit = NextShownKit(shown, HealthKits.size());
-    // (Redrawing the wheel's health part, and telling the others, join with the wheel and the
-    // character synchronisation.)
+    RedrawWheel({"health"});
+    // (Telling the others joins with the character synchronisation.)
 }
 
 void InventoryManager::UseAmmoKit() {
@@ -97,7 +97,7 @@ void InventoryManager::UseAmmoKit() {
         RemoveFirstWithId(ReserveAmmo, kit.PickUpId);
     }
     currentAmmoKit = NextShownKit(shown, entry.WeaponAmmoKits.size());
-    // (Redrawing the wheel's ammunition and weapon parts joins with the wheel.)
+    RedrawWheel({"ammo", "weapon"});
 }
 
 }  // namespace sortie

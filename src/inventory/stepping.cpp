@@ -93,12 +93,21 @@ bool InventoryManager::CanStepWeapons() const {
 void InventoryManager::WeaponUp() {
     if (!CanStepWeapons()) return;
     FindWeapon(true, true);
-    // (Marking the new slot in the wheel and redrawing its weapons join with the wheel.)
+    MarkSlotInWheel();
 }
 
 void InventoryManager::WeaponDown() {
     if (!CanStepWeapons()) return;
     FindWeapon(false, true);
+    MarkSlotInWheel();
+}
+
+void InventoryManager::MarkSlotInWheel() {
+    UIManager* ui = Controller ? Controller->UIManager.As<UIManager>().get() : nullptr;
+    if (!ui) return;
+    DeselectAllSlots(currentSlot);
+    Helper::ChangeButtonColor(ui, currentSlot, "high");
+    RedrawWheel({"weapon"});
 }
 
 void InventoryManager::SwitchNewWeapon(bool sendToNetwork) {

@@ -1,7 +1,8 @@
 // The weapon input of the local character: next/previous by key, gamepad button or mouse
-// wheel, the drop key, and the on-screen aim, drop and previous/next controls.
+// wheel, the drop key, and the on-screen aim, drop, previous/next, attack and wheel controls.
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_trigger.h"
 #include "src/character/controller.h"
 #include "src/game/action_polling.h"
 #include "src/game/ui_manager.h"
@@ -15,6 +16,8 @@ namespace {
 // On-screen control slots the inventory answers.
 constexpr int kAimControl = 0;
 constexpr int kDropWeaponControl = 4;
+constexpr int kAttackControl = 5;
+constexpr int kWheelControl = 10;
 constexpr int kPreviousWeaponControl = 13;
 constexpr int kNextWeaponControl = 14;
 
@@ -42,6 +45,28 @@ void Wire(UIManager& ui, int slot, void (*action)(InventoryManager&)) {
     button->onClick.AddListener([world, owner, action] {
         if (InventoryManager* inventory = ActiveInventoryOf(*world, owner)) action(*inventory);
     });
+}
+
+// Replaces the finger-down and finger-up listeners of control `slot` (a hold control) with
+// `held(true)` and `held(false)` on the active inventory.
+void WireHold(UIManager& ui, int slot, void (*held)(InventoryManager&, bool)) {
+    GameObject* control = ui.uiButtons[size_t(slot)].get();
+    if (!control) return;
+    auto* trigger = control->GetComponent<ui::EventTrigger>();
+    if (!trigger) trigger = control->AddComponent<ui::EventTrigger>();
+    std::erase_if(trigger->triggers, [](const ui::EventTrigger::Entry& e) {
+        return e.eventID == ui::EventTriggerType::PointerDown ||
+               e.eventID == ui::EventTriggerType::PointerUp;
+    });
+    World* world = &control->world();
+    const Component* owner = &ui;
+    for (bool down : {true, false})
+        trigger->AddListener(
+            down ? ui::EventTriggerType::PointerDown : ui::EventTriggerType::PointerUp,
+            [world, owner, held, down](ui::PointerEventData&) {
+                if (InventoryManager* inventory = ActiveInventoryOf(*world, owner))
+                    held(*inventory, down);
+            });
 }
 
 }  // namespace
@@ -82,6 +107,21 @@ void InventoryManager::WireOnScreenControls() {
     Wire(*ui, kDropWeaponControl, [](InventoryManager& inventory) { inventory.DropWeapon(true); });
     Wire(*ui, kPreviousWeaponControl, [](InventoryManager& inventory) { inventory.WeaponDown(); });
     Wire(*ui, kNextWeaponControl, [](InventoryManager& inventory) { inventory.WeaponUp(); });
+    WireHold(*ui, kAttackControl, [](InventoryManager& inventory, bool down) {
+        if (down)
+            inventory.UIAttack();
+        else
+            inventory.UIEndAttack();
+    });
+    if (pressInventoryButton)
+        WireHold(*ui, kWheelControl, [](InventoryManager& inventory, bool down) {
+            if (down)
+                inventory.UIActivateInventory();
+            else
+                inventory.UIDeactivateInventory();
+        });
+    else
+        Wire(*ui, kWheelControl, [](InventoryManager& inventory) { inventory.UIInventory(); });
 }
 
 }  // namespace sortie

@@ -1,5 +1,7 @@
 #include "src/inventory/wheel_setup.h"
 
+#include <functional>
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "src/character/controller.h"
@@ -20,9 +22,20 @@ void RecordNormalLook(const ui::Button* button, Vec4& colour, std::shared_ptr<ui
     }
 }
 
+// Replaces the listeners of `button` with `action` on `inventory` while it exists.
+void Listen(const Ref<ui::Button>& button, const Ref<InventoryManager>& inventory,
+            std::function<void(InventoryManager&)> action) {
+    ui::Button* b = button.get();
+    if (!b) return;
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener([inventory, action = std::move(action)] {
+        if (InventoryManager* i = inventory.get()) action(*i);
+    });
+}
+
 }  // namespace
 
-void SetInventoryUI(Controller& controller, InventoryManager&) {
+void SetInventoryUI(Controller& controller, InventoryManager& inventoryManager) {
     auto* ui = controller.UIManager.As<UIManager>().get();
     if (!ui) return;
     UIHelper::Inventory& wheel = ui->CharacterUI.Inventory;
@@ -34,6 +47,20 @@ void SetInventoryUI(Controller& controller, InventoryManager&) {
     for (int i = 0; i < UIHelper::kWeaponSlots; ++i)
         RecordNormalLook(wheel.WeaponsButtons[size_t(i)].get(), wheel.normButtonsColors[size_t(i)],
                          wheel.normButtonsSprites[size_t(i)]);
+
+    // The up arrow goes to the previous weapon of the slot.
+    const Ref<InventoryManager> self(&inventoryManager);
+    Listen(wheel.UpWeaponButton, self, [](InventoryManager& i) { i.DownInventoryValue("weapon"); });
+    Listen(wheel.DownWeaponButton, self, [](InventoryManager& i) { i.UpInventoryValue("weapon"); });
+    Listen(wheel.UpHealthButton, self, [](InventoryManager& i) { i.UpInventoryValue("health"); });
+    Listen(wheel.DownHealthButton, self, [](InventoryManager& i) { i.DownInventoryValue("health"); });
+    Listen(wheel.UpAmmoButton, self, [](InventoryManager& i) { i.UpInventoryValue("ammo"); });
+    Listen(wheel.DownAmmoButton, self, [](InventoryManager& i) { i.DownInventoryValue("ammo"); });
+    Listen(wheel.HealthButton, self, [](InventoryManager& i) { i.UseKit("health"); });
+    Listen(wheel.AmmoButton, self, [](InventoryManager& i) { i.UseKit("ammo"); });
+    for (int slot = 0; slot < UIHelper::kWeaponSlots; ++slot)
+        Listen(wheel.WeaponsButtons[size_t(slot)], self,
+               [slot](InventoryManager& i) { i.SelectWeaponInInventory(slot); });
 }
 
 }  // namespace sortie::CharacterHelper

@@ -10,8 +10,9 @@ namespace sortie::CharacterHelper {
 // Records the normal look of the wheel's eight slot buttons (entries 0..7) and of its health
 // and ammunition buttons (8, 9): the sprite of a sprite-swap button, the normal colour of a
 // colour-tint one. Stepping restores a slot button's recorded look, so this comes first.
-// Nothing without the character's UI manager. (The scope picture and the wheel buttons'
-// listeners belong here too; they join with the weapons and the wheel.)
+// Then every wheel button's listeners are replaced: the slots select, the arrows step the
+// weapon in the slot and the kits, the kit buttons use the kit shown. Nothing without the
+// character's UI manager.
 void SetInventoryUI(Controller& controller, InventoryManager& inventoryManager);
 
 }  // namespace sortie::CharacterHelper

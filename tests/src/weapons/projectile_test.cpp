@@ -353,7 +353,8 @@ protected:
     }
     bool Blinded(Controller& c) {
         auto* inventory = c.GetComponent<InventoryManager>();
-        return inventory->flashTimeout == 0 && inventory->FlashImage->gameObject().activeSelf() &&
+        // The inventory counts the time since the blinding from the frame it happened in.
+        return inventory->flashTimeout <= kDt && inventory->FlashImage->gameObject().activeSelf() &&
                inventory->FlashImage->color.a == 1;
     }
     void Bang(Vec3 at) {

@@ -1,0 +1,64 @@
+// The bare-hands attack: a punch clip on the hands (first person, top down) or the whole body
+// (third person), with both hand colliders live for one swing.
+#include "engine/anim/animator.h"
+#include "src/camera/camera_controller.h"
+#include "src/character/controller.h"
+#include "src/inventory/character_animator.h"
+#include "src/inventory/inventory_manager.h"
+#include "src/weapons/random_index.h"
+
+namespace sortie {
+namespace {
+
+constexpr float kMeleeStartTime = 0.2f;  // normalised time the whole-body punch starts at
+
+bool Crouching(const sortie::Controller& c) {
+    if (c.isCrouch) return true;
+    const Animator* a = inventory::CharacterAnimator(&c);
+    if (!a) return false;
+    const AnimatorStateInfo base = a->GetCurrentAnimatorStateInfo(0);
+    return base.IsName("Crouch->Idle") || base.IsName("Crouch_Idle");
+}
+
+}  // namespace
+
+void InventoryManager::Punch() {
+    sortie::Controller* c = Controller.get();
+    if (!c) return;
+    // 1.
+    const auto* rig = c->CameraController.As<CameraController>().get();
+    if (!BareHandsCurrent() || c->isPause || (rig && rig->cameraPause) ||
+        _rateOfAttack < RateOfAttack)
+        return;
+    const bool thirdPerson = c->TypeOfCamera == CharacterHelper::CameraType::ThirdPerson;
+    // In third person no punch starts while crouching (checked before anything changes).
+    if (thirdPerson && Crouching(*c)) return;
+
+    // 2.
+    DisablePunchAttack();
+    // 3.
+    const auto& clips = thirdPerson ? fistAttackFullBodyAnimations : fistAttackHandsAnimations;
+    animationIndex = WeaponsHelper::GetRandomIndex(clips, lastAttackAnimationIndex);
+    const std::shared_ptr<AnimationClip> clip =
+        animationIndex >= 0 && animationIndex < int(clips.size()) ? clips[size_t(animationIndex)]
+                                                                    : nullptr;
+    // 4., 5.
+    if (clip) c->ClipOverrides.Set(thirdPerson ? "_FullbodyMeleeAttack" : "_WeaponAttack", clip);
+    if (c->newController) c->ClipOverrides.ApplyTo(*c->newController);
+    Animator* a = inventory::CharacterAnimator(c);
+    if (a && thirdPerson) a->Play("Melee", 0, kMeleeStartTime);
+
+    // 6. (A local online character also tells the others of the punch and its clip; that
+    // joins with the character synchronisation.)
+    if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(true);
+    if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(true);
+    _rateOfAttack = 0;
+    activateMeleeTimer = true;
+
+    // 7.
+    inventory::SetAnimBool(c, "MeleeAttack", true);
+    inventory::SetAnimBool(c, "Attack", true);
+    if (a) a->CrossFade("Attack", 0, kFirstPersonHandsLayer);
+}
+
+}  // namespace sortie
