@@ -122,11 +122,15 @@ TEST_F(Projectiles, AGrenadesFuseGoesOffAfterItsTime) {
 
 TEST_F(Projectiles, AFuseThatIsNotAboveZeroGoesOffAtOnceInsteadOfNever) {
     for (float fuse : {0.0f, -2.0f}) {
-        FlyingProjectile* g = Grenade({0, 200, 0}, {0, 0, 0});
+        Ref<FlyingProjectile> g = Grenade({0, 200, 0}, {0, 0, 0});
         g->GrenadeExplosionTime = fuse;
         g->StartFuse();
         Frames(2);
-        EXPECT_TRUE(g->exploded()) << fuse;
+        // (a detonated projectile removes itself at the end of its frame)
+        EXPECT_TRUE(!g || g->exploded()) << fuse;
+        EXPECT_EQ(Explosions(), 1u) << fuse;
+        for (Explosion* e : world.FindObjectsOfType<Explosion>()) world.Destroy(&e->gameObject());
+        Frames(1);
     }
 }
 
@@ -201,7 +205,7 @@ TEST_F(Projectiles, ARocketsNoseRaySetsItOffNearAWallButNotNearItsFiringCharacte
     Layers::Set(12, "Character");
     Controller* shooter = Character("Shooter");
     for (Ref<Transform>& bone : shooter->BodyParts) bone->gameObject().SetLayer(12);
-    FlyingProjectile* r = Projectile("Rocket", {0, 1, -1});
+    Ref<FlyingProjectile> r = Projectile("Rocket", {0, 1, -1});
     r->isRocket = true;
     r->isRaycast = true;
     r->Speed = 5;
@@ -214,8 +218,10 @@ TEST_F(Projectiles, ARocketsNoseRaySetsItOffNearAWallButNotNearItsFiringCharacte
     Frames(30);  // through its own shooter's bones at z = 0
     EXPECT_FALSE(r->exploded());
     Frames(45);
-    EXPECT_TRUE(r->exploded());
-    EXPECT_LT(std::abs(r->transform().position().z - 4.95f), 0.15f) << "1 m before the wall";
+    EXPECT_TRUE(!r || r->exploded());
+    const std::vector<Explosion*> blasts = world.FindObjectsOfType<Explosion>();
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_LT(std::abs(blasts[0]->transform().position().z - 4.95f), 0.15f) << "1 m before the wall";
     Layers::Reset();
 }
 
@@ -270,7 +276,7 @@ TEST_F(Projectiles, ABlastReachesEveryoneInRangeWhateverTheOverlapOrder) {
     auto* enemy = enemyObject->AddComponent<RecordingEnemy>();
     GameObject* second = world.CreateObject("Enemy Arm", &enemyObject->transform());
     second->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
-    FlyingProjectile* other = Grenade({0, 1, -1}, {0, 0, 0});
+    Ref<FlyingProjectile> other = Grenade({0, 1, -1}, {0, 0, 0});
     other->gameObject().AddComponent<SphereCollider>()->radius = 0.1f;
     other->explosion = nullptr;  // (its own blast would reach the enemy again)
     GameObject* crate = world.CreateObject("Crate");
@@ -285,7 +291,7 @@ TEST_F(Projectiles, ABlastReachesEveryoneInRangeWhateverTheOverlapOrder) {
     EXPECT_EQ(enemy->blasts, 1) << "an enemy is hurt once";
     EXPECT_FLOAT_EQ(enemy->blastDamage, 40);
     EXPECT_FLOAT_EQ(victim->PlayerHealth, 60) << "a character after the enemy is still hurt";
-    EXPECT_TRUE(other->exploded()) << "another live projectile is set off";
+    EXPECT_TRUE(!other || other->exploded()) << "another live projectile is set off";
     EXPECT_GT(crateBody->velocity().z, 0.5f) << "a loose body is pushed away";
 }
 
