@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 
 #include "nexo/enet_init.h"
+#include "nexo/enet_peer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +93,8 @@ std::string ValidateClientConfig(const ClientConfig& c) {
     if (c.app_id.empty()) return "app_id must not be empty";
     if (c.connect_timeout_ms < 100) return "connect_timeout_ms must be at least 100";
     if (c.peer_timeout_ms < 200) return "peer_timeout_ms must be at least 200";
+    if (c.retransmit_ceiling_ms < 20 || c.retransmit_ceiling_ms > c.peer_timeout_ms / 2)
+        return "retransmit_ceiling_ms must be 20 to half of peer_timeout_ms";
     if (c.time_sync_samples < 1) return "time_sync_samples must be at least 1";
     if (!(c.time_resync_interval_s > 0)) return "time_resync_interval_s must be above 0";
     if (!(c.stream_send_rate_hz >= 0 && c.stream_send_rate_hz <= 240))
@@ -308,16 +311,14 @@ void Client::Service() {
     }
     if (!impl_->host) return;
 
+    if (impl_->peer) CapRetransmissions(impl_->peer, config_.retransmit_ceiling_ms);
     ENetEvent ev;
     size_t handled = 0;
     while (impl_->host && handled++ < kMaxEventsPerService &&
            enet_host_service(impl_->host, &ev, 0) > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                // Streams are small and paced by the sender; ENet's unreliable throttle reads
-                // the round-trip jitter of frame-paced servicing as congestion and would drop
-                // them on an idle link.
-                enet_peer_throttle_configure(impl_->peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+                ConfigurePeer(impl_->peer, config_.peer_timeout_ms);
                 state_ = State::Handshaking;
                 state_since_ = Now();
                 ClientMessage h;
@@ -380,7 +381,7 @@ void Client::HandlePacket(const uint8_t* data, size_t size, uint8_t channel) {
         if (ParseServerMessage(data, size, config_.limits, m)) OnTimeReply(m);
         return;
     }
-    if (channel == kChannelStream) {
+    if (channel != kChannelReliable) {
         if (loading_ || !held_.empty()) return;  // a stream is only worth its newest state
         if (ParseServerMessage(data, size, config_.limits, m)) Dispatch(m);
         return;

@@ -60,6 +60,9 @@ struct ClientConfig {
     Limits limits;
     uint32_t connect_timeout_ms = 5000;     // transport, handshake and clock agreement together
     uint32_t peer_timeout_ms = 5000;        // silence after which the connection counts as lost
+    // Longest wait before a lost reliable message is sent again, 20 ms to half of
+    // peer_timeout_ms (ENet's own back-off doubles without bound).
+    uint32_t retransmit_ceiling_ms = 500;
     uint32_t disconnect_timeout_ms = 1000;  // wait for the server's acknowledgement
     int time_sync_samples = 5;              // clock samples taken before `connected`
     double time_resync_interval_s = 2;      // one more sample (and ping) this often afterwards

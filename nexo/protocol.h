@@ -3,7 +3,7 @@
 //
 // Every ENet packet carries one message: a kind byte, then the kind's fields in the order the
 // message structs below list them (the Serialize functions in protocol.cpp). Channel 0 is
-// reliable and ordered (control, properties, events, objects); channel 1 is unreliable and
+// reliable and ordered (control, properties, events, objects); the others are unreliable and
 // sequenced (the per-view streams: late packets are dropped, never reordered).
 //
 // A StreamData message has the very layout of the Stream message it relays (only the kind byte
@@ -25,8 +25,16 @@ constexpr uint32_t kProtocolMagic = 0x4F58454E;  // "NEXO"
 constexpr uint16_t kProtocolVersion = 1;
 constexpr uint16_t kDefaultPort = 5055;
 constexpr uint8_t kChannelReliable = 0;
-constexpr uint8_t kChannelStream = 1;
-constexpr uint8_t kChannelCount = 2;
+constexpr uint8_t kChannelStream = 1;  // clients send their streams here
+// The server relays each sender's streams on a channel picked by the sender's actor number,
+// channels 1 to kStreamChannels. ENet drops a packet older than the newest on its channel, so
+// on one shared channel the interleaved streams of a room dropped each other's late items.
+constexpr uint8_t kStreamChannels = 16;
+constexpr uint8_t kChannelCount = kChannelStream + kStreamChannels;
+
+constexpr uint8_t StreamChannelOf(int32_t actor) {
+    return static_cast<uint8_t>(kChannelStream + static_cast<uint32_t>(actor) % kStreamChannels);
+}
 
 // View ids are allocated by the owning client inside its actor's block, so that the creating
 // client knows the id at once: id = actor * kViewIdsPerActor + n, with n = 1, 2, ... Actor

@@ -158,7 +158,7 @@ void RoomCore::OnStream(Session& s, ClientMessage& m, uint8_t* data, size_t size
         n = writer_.size();
     }
     // Each receiver is sent one message per item.
-    stats.out += owned * transport_.Send(Draining(to, n), kChannelStream, bytes, n);
+    stats.out += owned * transport_.Send(Draining(to, n), StreamChannelOf(s.actor), bytes, n);
 }
 
 }  // namespace nexo

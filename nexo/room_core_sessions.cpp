@@ -136,7 +136,8 @@ void RoomCore::Receive(Session& s, uint8_t channel, uint8_t* data, size_t size) 
         return Strike(s, in_.kind, ErrorCode::Malformed, DecodeErrorName(err));
     }
     if (!s.hello && in_.kind != MsgKind::Hello) return Mark(s, DisconnectReason::ProtocolViolation);
-    if ((channel == kChannelStream) != (in_.kind == MsgKind::Stream))
+    // Streams come on the stream channel, everything else on the reliable one.
+    if (channel != (in_.kind == MsgKind::Stream ? kChannelStream : kChannelReliable))
         return Strike(s, in_.kind, ErrorCode::Malformed, "wrong channel");
     Dispatch(s, in_, data, size);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "nexo/enet_init.h"
+#include "nexo/enet_peer.h"
 #include "nexo/room_core.h"
 
 namespace nexo {
@@ -32,7 +33,10 @@ public:
         }
         size_t sent = 0;
         for (Session* s : to) {
-            if (enet_peer_send(static_cast<ENetPeer*>(s->link), channel, p) == 0) {
+            auto* peer = static_cast<ENetPeer*>(s->link);
+            // A peer that opened fewer channels gets every stream on the first stream channel.
+            const uint8_t ch = channel < peer->channelCount ? channel : kChannelStream;
+            if (enet_peer_send(peer, ch, p) == 0) {
                 s->queued_bytes += size;
                 ++sent;
             }
@@ -45,20 +49,6 @@ public:
         enet_peer_disconnect_later(static_cast<ENetPeer*>(s.link), static_cast<uint32_t>(reason));
     }
 };
-
-size_t ListBytes(ENetList& list) {
-    size_t bytes = 0;
-    for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list);
-         it = enet_list_next(it))
-        bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
-    return bytes;
-}
-
-// What is queued towards a peer and not yet acknowledged: waiting to go out, or sent reliably
-// and awaiting its acknowledgement.
-size_t QueuedBytes(ENetPeer* peer) {
-    return ListBytes(peer->outgoingCommands) + ListBytes(peer->sentReliableCommands);
-}
 
 }  // namespace
 
@@ -80,12 +70,7 @@ struct Server::Impl {
             return;
         }
         peer->data = s;
-        uint32_t t = std::max<uint32_t>(cfg.peer_timeout_ms, 200);
-        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, t / 2, t);
-        // Streams are small and paced by the sender; ENet's unreliable throttle reads the
-        // round-trip jitter of frame-paced servicing as congestion and would drop them on an
-        // idle link.
-        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        ConfigurePeer(peer, cfg.peer_timeout_ms);
     }
 
     void OnDisconnect(ENetPeer* peer) {
@@ -128,8 +113,11 @@ struct Server::Impl {
         if (now - last_housekeeping < std::chrono::milliseconds(100)) return;
         last_housekeeping = now;
         core.SetNow(now);
-        for (auto& [id, s] : core.sessions())
-            s->queued_bytes = QueuedBytes(static_cast<ENetPeer*>(s->link));
+        for (auto& [id, s] : core.sessions()) {
+            auto* peer = static_cast<ENetPeer*>(s->link);
+            CapRetransmissions(peer, cfg.retransmit_ceiling_ms);
+            s->queued_bytes = QueuedBytes(peer);
+        }
         core.Housekeeping();
     }
 

@@ -38,6 +38,8 @@ std::string ValidateServerConfig(const ServerConfig& c) {
     if (c.max_rooms < 1) return "max_rooms must be at least 1";
     if (c.max_players_per_room < 1) return "max_players_per_room must be at least 1";
     if (c.peer_timeout_ms < 200) return "peer_timeout_ms must be at least 200";
+    if (c.retransmit_ceiling_ms < 20 || c.retransmit_ceiling_ms > c.peer_timeout_ms / 2)
+        return "retransmit_ceiling_ms must be 20 to half of peer_timeout_ms";
     if (c.handshake_timeout_ms < 100) return "handshake_timeout_ms must be at least 100";
     if (c.rate_limit_per_s > 0 && c.rate_burst < 1) return "rate_burst must be at least 1";
     if (c.max_cache_per_sender < 1 || c.max_cache_per_room < c.max_cache_per_sender)

@@ -32,6 +32,10 @@ struct ServerConfig {
     // A peer that acknowledges nothing for this long is dropped (ENet timeout maximum); the
     // minimum is half of it.
     uint32_t peer_timeout_ms = 5000;
+    // Longest wait before a lost reliable message is sent again (ENet's own back-off doubles
+    // without bound, so a few losses in a row held a room's events for seconds and then timed
+    // the peer out), 20 ms to half of peer_timeout_ms.
+    uint32_t retransmit_ceiling_ms = 500;
     uint32_t handshake_timeout_ms = 5000;  // connected but no Hello
     // Token bucket per client: messages per second and burst. 0 switches the limit off. A client
     // whose dropped messages within one second exceed the rate is disconnected.

@@ -265,6 +265,10 @@ TEST_F(NexoHostile, MemberCannotClaimOtherPlayersViewsOrSpoofTheSender) {
     m.kind = MsgKind::CreateRoom;
     m.name = "second";
     spoofs.push_back({"create while in a room", m});
+    m = {};
+    m.kind = MsgKind::SetNickname;
+    m.name = "renamed";
+    spoofs.push_back({"a request on a stream channel", m, StreamChannelOf(3)});
     for (const Spoof& s : spoofs) raw.Send(s.msg, s.channel);
     // A stream for a view it does not own is dropped without an answer.
     m = {};

@@ -226,6 +226,43 @@ TEST(NexoRoomCore, StreamItemsOfViewsTheSenderDoesNotOwnAreDropped) {
     EXPECT_TRUE(h.transport.outbox[a].empty());  // never echoed to the owner
 }
 
+// ENet drops an unreliable packet older than the newest on its channel: two senders' streams on
+// one channel dropped each other's items whenever jitter reordered them.
+TEST(NexoRoomCore, EachSendersStreamsAreRelayedOnAChannelOfTheirOwn) {
+    CoreHarness h;
+    std::vector<Session*> players;
+    for (int i = 0; i < 3; ++i) players.push_back(h.Join());
+    h.Feed(*players[0], Create("r"));
+    for (int i = 1; i < 3; ++i) h.Feed(*players[i], JoinMsg("r"));
+    auto stream_of = [](Session* s) {
+        ClientMessage m = Msg(K::Stream);
+        StreamItem item;
+        item.view_id = s->actor * kViewIdsPerActor + 1;
+        item.payload = Value(Array{Value(1.5f)});
+        m.streams.push_back(item);
+        return m;
+    };
+    for (Session* s : {players[0], players[1]}) {
+        ClientMessage inst = Msg(K::Instantiate);
+        inst.name = "Character";
+        inst.view_id = s->actor * kViewIdsPerActor + 1;
+        h.Feed(*s, inst);
+    }
+    for (Session* s : players) h.transport.outbox[s].clear();
+
+    h.Feed(*players[0], stream_of(players[0]));
+    h.Feed(*players[1], stream_of(players[1]));
+    const auto& got = h.transport.outbox[players[2]];
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].channel, StreamChannelOf(players[0]->actor));
+    EXPECT_EQ(got[1].channel, StreamChannelOf(players[1]->actor));
+    EXPECT_NE(got[0].channel, got[1].channel);
+    for (const auto& sent : got) {
+        EXPECT_NE(sent.channel, kChannelReliable);
+        EXPECT_LT(sent.channel, kChannelCount);
+    }
+}
+
 TEST(NexoRoomCore, StrikesMarkTheSessionAndTheLoopDisconnectsItOnce) {
     ServerConfig cfg = CoreHarness::Quiet();
     cfg.max_strikes = 2;

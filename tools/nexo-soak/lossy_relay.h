@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "thread_cpu.h"
+
 namespace soak {
 
 struct RelaySettings {
@@ -43,6 +45,7 @@ public:
     void Stop();
     uint16_t port() const { return port_; }
     const std::string& error() const { return error_; }
+    double CpuSeconds() { return ThreadCpuSeconds(thread_); }  // the relay thread's so far
     RelayCounters counters;
 
 private:

@@ -19,6 +19,7 @@
 #include "server_process.h"
 #include "soak_player.h"
 #include "soak_settings.h"
+#include "thread_cpu.h"
 
 namespace soak {
 namespace {
@@ -193,27 +194,48 @@ int Run(const SoakSettings& s) {
         for (auto& c : connected) n += c.load();
         return n;
     };
-    std::printf("%8s %10s %12s %10s %10s\n", "time_s", "server_cpu", "server_rss", "relay_in",
-                "connected");
+    // CPU as a share of one core over the last sample: the server, the relay thread, and the
+    // busiest players' thread (a saturated relay or player thread would pass for server loss).
+    auto players_cpu = [&] {
+        std::vector<double> v;
+        for (auto& t : threads) v.push_back(ThreadCpuSeconds(t));
+        return v;
+    };
+    std::printf("%8s %10s %10s %11s %12s %10s %10s\n", "time_s", "server_cpu", "relay_cpu",
+                "players_cpu", "server_rss", "relay_in", "connected");
     const double measure_start = Since(t0);
     double last_cpu = server.CpuSeconds(), last_t = measure_start;
-    std::printf("%8.0f %9.0f%% %9.1f MiB %10llu %10u\n", 0.0, 0.0, server.RssMiB(),
-                static_cast<unsigned long long>(relay.counters.in.load()), n_connected());
+    double last_relay = relay.CpuSeconds(), relay_max = 0, players_max = 0;
+    std::vector<double> last_players = players_cpu();
+    std::printf("%8.0f %9.0f%% %9.0f%% %10.0f%% %9.1f MiB %10llu %10u\n", 0.0, 0.0, 0.0, 0.0,
+                server.RssMiB(), static_cast<unsigned long long>(relay.counters.in.load()),
+                n_connected());
     phase = static_cast<int>(Phase::Measure);
     double rss_first = 0, rss_last = 0, rss_max = 0;
     while (Since(t0) - measure_start < s.seconds) {
         double left = s.seconds - (Since(t0) - measure_start);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(s.sample_s, left)));
         double now = Since(t0), cpu = server.CpuSeconds(), rss = server.RssMiB();
+        double relay_cpu = relay.CpuSeconds();
+        std::vector<double> players = players_cpu();
+        const double dt = std::max(1e-9, now - last_t);
+        double busiest = 0;
+        for (size_t i = 0; i < players.size(); ++i)
+            busiest = std::max(busiest, (players[i] - last_players[i]) / dt);
         if (rss_first == 0) rss_first = rss;
         rss_last = rss;
         rss_max = std::max(rss_max, rss);
-        std::printf("%8.0f %9.0f%% %9.1f MiB %10llu %10u\n", now - measure_start,
-                    100 * (cpu - last_cpu) / std::max(1e-9, now - last_t), rss,
-                    static_cast<unsigned long long>(relay.counters.in.load()), n_connected());
+        relay_max = std::max(relay_max, (relay_cpu - last_relay) / dt);
+        players_max = std::max(players_max, busiest);
+        std::printf("%8.0f %9.0f%% %9.0f%% %10.0f%% %9.1f MiB %10llu %10u\n", now - measure_start,
+                    100 * (cpu - last_cpu) / dt, 100 * (relay_cpu - last_relay) / dt,
+                    100 * busiest, rss, static_cast<unsigned long long>(relay.counters.in.load()),
+                    n_connected());
         std::fflush(stdout);
         last_cpu = cpu;
         last_t = now;
+        last_relay = relay_cpu;
+        last_players = std::move(players);
     }
     phase = static_cast<int>(Phase::Drain);
     std::this_thread::sleep_for(std::chrono::duration<double>(s.drain_s));
@@ -241,6 +263,8 @@ int Run(const SoakSettings& s) {
                 Percentile(rtts, 1.0), rtts.size());
     std::printf("server RSS: %.1f MiB at the first sample, %.1f at the last, %.1f at most\n",
                 rss_first, rss_last, rss_max);
+    std::printf("busiest sample: relay thread %.0f%% of a core, busiest players' thread %.0f%%\n",
+                100 * relay_max, 100 * players_max);
     std::printf("relay: %llu datagrams in, %llu dropped, %llu duplicated\n",
                 static_cast<unsigned long long>(relay.counters.in.load()),
                 static_cast<unsigned long long>(relay.counters.dropped.load()),
