@@ -473,8 +473,8 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     // change rebuilds the shape (a rebuild wakes the body and would keep it from sleeping).
     const Vec3 scale = moved && !SameScale(t.lossyScale(), b.scale) ? t.lossyScale() : b.scale;
     if (b.valid && trigger == b.trigger && (desc != b.desc || scale != b.scale)) {
-        // A primitive that changed size on its own Bullet object (a noise sphere whose radius
-        // follows the character's noise) gets its new shape in place, keeping its pairs.
+        // A primitive that changed size on its own Bullet object (a trigger sphere whose radius
+        // a script sets each frame) gets its new shape in place, keeping its pairs.
         const bool primitive =
             desc.type != ShapeDesc::Type::Mesh && desc.type != ShapeDesc::Type::ConvexMesh;
         if (primitive && desc.type == b.desc.type && !b.inCompound && b.inWorld) {

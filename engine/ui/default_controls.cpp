@@ -4,7 +4,6 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/helper_ui.h"
 #include "engine/ui/layout.h"
 
 namespace sortie::ui {
@@ -67,6 +66,20 @@ GameObject* CreateUiObject(Transform* parent, const std::string& name, Vec2 size
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetSizeDelta(size);
     return go;
+}
+
+Canvas* CreateOverlayCanvas(Transform* parent, const std::string& name, Vec2 referenceResolution) {
+    World& world = parent ? parent->world() : *World::Current();
+    GameObject* go = world.CreateObject(name);
+    go->AddComponent<RectTransform>();
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = referenceResolution;
+    go->AddComponent<GraphicRaycaster>();
+    if (parent) go->transform().SetParent(parent, true);
+    return canvas;
 }
 
 Image* CreatePanel(Transform* parent, const std::string& name, Vec4 color, bool sliced) {

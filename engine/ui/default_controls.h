@@ -16,6 +16,9 @@
 
 namespace sortie::ui {
 
+// The built-in "UI" layer (engine/core/layers.h), which the builders put their objects on.
+inline constexpr int kUiLayer = 5;
+
 struct UiTheme {
     Vec4 panel{0.07f, 0.08f, 0.10f, 0.80f};
     Vec4 control{0.15f, 0.17f, 0.20f, 0.92f};
@@ -31,6 +34,10 @@ std::shared_ptr<Sprite> RoundedBoxSprite();
 std::shared_ptr<Sprite> CircleSprite();
 
 GameObject* CreateUiObject(Transform* parent, const std::string& name, Vec2 size = {100, 100});
+// A screen-space overlay canvas `name` (RectTransform, Canvas, a CanvasScaler scaling with the
+// screen from `referenceResolution`, GraphicRaycaster), parented to `parent` keeping its world
+// placement; in the current world (World::Current()) when `parent` is null.
+Canvas* CreateOverlayCanvas(Transform* parent, const std::string& name, Vec2 referenceResolution);
 Image* CreatePanel(Transform* parent, const std::string& name, Vec4 color, bool sliced = true);
 Text* CreateText(Transform* parent, const std::string& name, const std::string& text,
                  const UiTheme& theme = {}, TextAnchor alignment = TextAnchor::MiddleCenter);

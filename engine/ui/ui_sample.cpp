@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/register_ui.h"
@@ -17,7 +18,7 @@ UiSample BuildUiSample(World& world, Vec2 screen) {
     ui.SetScreenSize(screen);
 
     GameObject* root = world.CreateObject("UI");
-    s.menu = NewCanvas("Menu", {1920, 1080}, &root->transform());
+    s.menu = CreateOverlayCanvas(&root->transform(), "Menu", {1920, 1080});
     s.menu->GetComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
     Transform* canvas = &s.menu->transform();
 

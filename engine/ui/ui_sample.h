@@ -4,7 +4,6 @@
 // the UI screenshot test.
 #include "engine/core/world.h"
 #include "engine/ui/default_controls.h"
-#include "engine/ui/helper_ui.h"
 
 namespace sortie::ui {
 

@@ -1,6 +1,6 @@
 #include "src/camera/camera_culling.h"
 
-#include "engine/render/helper_render.h"
+#include "src/game/helper_render.h"
 #include "src/game/helper.h"
 
 namespace sortie::camera {

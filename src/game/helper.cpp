@@ -8,9 +8,9 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/helper_render.h"
-#include "engine/ui/helper_ui.h"
 #include "src/game/binding_codes.h"
+#include "src/game/helper_render.h"
+#include "src/game/helper_ui.h"
 
 namespace sortie {
 namespace {
@@ -62,12 +62,12 @@ std::shared_ptr<Material> Helper::NewMaterial(const Vec4& color) {
 }
 
 ui::Canvas* Helper::NewCanvas(const std::string& name, Vec2 size, Transform* parent) {
-    return ui::NewCanvas(name, size, parent);
+    return helper_ui::NewCanvas(name, size, parent);
 }
 
 GameObject* Helper::NewUIElement(const std::string& name, Transform* parent, Vec2 position,
                                  Vec2 size, Vec3 scale) {
-    return ui::NewUIElement(name, parent, position, size, scale);
+    return helper_ui::NewUIElement(name, parent, position, size, scale);
 }
 
 int Helper::layerMask() {

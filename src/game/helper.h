@@ -49,9 +49,8 @@ struct Helper {
     struct EnemyInGameManager;
     struct CharacterInGameManager;
 
-    // Factories of cameras, markers, materials, canvases and UI elements: the engine's, under
-    // the names the game uses (engine/render/helper_render.h, engine/ui/helper_ui.h say what
-    // each makes).
+    // Factories of cameras, markers, materials, canvases and UI elements
+    // (src/game/helper_render.h and src/game/helper_ui.h say what each makes).
     static Camera* NewCamera(const std::string& name, Transform* parent, const std::string& type);
 
     // The corners of a camera's near plane in world space, in this order.

@@ -14,7 +14,6 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/dev_overlay.h"
-#include "engine/render/helper_render.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -25,7 +24,7 @@
 #include "tests/support/xvfb_window.h"
 
 using namespace sortie;
-using BlendMode = render_helper::ChangeShaderMode::BlendMode;
+using BlendMode = MaterialBlendMode;
 
 namespace {
 
@@ -103,18 +102,23 @@ TEST_F(RenderPixelTest, CullingMaskHidesALayer) {
     const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
     Draw();
     EXPECT_TRUE(At(at).red());
-    render_helper::CameraExtensions::LayerCullingHide(*scene.camera, 1 << 9);
+    scene.camera->cullingMask &= ~(1 << 9);
     Draw();
     EXPECT_FALSE(At(at).red()) << "the camera no longer draws layer 9";
 }
 
 TEST_F(RenderPixelTest, DepthOnlyOverlayCameraDrawsOverTheScene) {
     ShowcaseScene scene = BuildShowcaseScene(world);
-    render_helper::CameraExtensions::LayerCullingHide(*scene.camera, 256);
+    scene.camera->cullingMask &= ~(1 << 8);
     // Behind the red cube, hidden from the main camera; the overlay draws layer 8 on top.
     Cube("Arms", ShowcaseScene::kRedCubePosition + scene.camera->transform().forward() * 3.0f,
          Vec4(0, 1, 0, 1), 8);
-    Camera* overlay = render_helper::NewCamera("LayerCamera", &scene.camera->transform(), "Sync");
+    GameObject* overlayObject = world.CreateObject("LayerCamera", &scene.camera->transform());
+    auto* overlay = overlayObject->AddComponent<Camera>();
+    overlay->cullingMask = 1 << 8;
+    overlay->depth = 1;
+    overlay->clearFlags = CameraClearFlags::DepthOnly;
+    overlay->nearClipPlane = 0.01f;
     overlay->fieldOfView = scene.camera->fieldOfView;
     const Vec3 at = scene.camera->WorldToScreenPoint(ShowcaseScene::kRedCubePosition);
     Draw();
@@ -278,7 +282,7 @@ TEST_F(RenderPixelTest, BlendModesOverABlackBackground) {
                 {BlendMode::Fade, 102},
                 {BlendMode::Transparent, 102}};  // premultiplied: the same over black
     for (const Row& row : rows) {
-        render_helper::ChangeShaderMode::ChangeRenderMode(m, row.mode);
+        m.SetBlendMode(row.mode);
         Draw();
         EXPECT_NEAR(At(at).r, row.expected, 3) << "mode " << int(row.mode);
     }

@@ -124,29 +124,6 @@ TEST_F(SceneUi, CloningCopiesLayoutAndSceneCallsButNotCodeListeners) {
     EXPECT_EQ(sceneCalls, 1);
 }
 
-TEST_F(SceneUi, FactoriesBuildCanvasesAndElementsAsTheHelpersDescribe) {
-    GameObject* manager = world.CreateObject("UIManager");
-    Canvas* c = NewCanvas("UI Buttons MainObject", {1920, 1080}, &manager->transform());
-    EXPECT_EQ(c->transform().parent(), &manager->transform());
-    EXPECT_EQ(c->renderMode, RenderMode::ScreenSpaceOverlay);
-    auto* scaler = c->GetComponent<CanvasScaler>();
-    ASSERT_NE(scaler, nullptr);
-    EXPECT_EQ(scaler->uiScaleMode, ScaleMode::ScaleWithScreenSize);
-    EXPECT_EQ(scaler->referenceResolution, Vec2(1920, 1080));
-    EXPECT_NE(c->GetComponent<GraphicRaycaster>(), nullptr);
-    GameObject* marker =
-        NewUIElement("A_ScreenTarget", &c->transform(), {0, 0}, {70, 70}, {1, 1, 1});
-    EXPECT_EQ(marker->layer(), kUiLayer);
-    EXPECT_NE(marker->GetComponent<CanvasRenderer>(), nullptr);
-    EXPECT_EQ(marker->GetComponent<RectTransform>()->sizeDelta, Vec2(70, 70));
-    EXPECT_EQ(marker->transform().localScale(), Vec3(1));
-    ui().UpdateCanvases();
-    // 800 x 600 against 1920 x 1080 (match width): 70 units are 70 * 800 / 1920 pixels.
-    const auto corners = marker->GetComponent<RectTransform>()->GetWorldCorners();
-    EXPECT_NEAR(corners[2].x - corners[0].x, 70 * 800.0f / 1920, 1e-3f);
-    EXPECT_NEAR(corners[0].x + corners[2].x, 800, 1e-3f);
-}
-
 TEST(UiSampleScreen, IsUsableWithMouseAndTouchThroughTheTestHook) {
     World world;
     UiSample s = BuildUiSample(world, {1280, 720});

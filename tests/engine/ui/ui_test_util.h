@@ -5,7 +5,6 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
-#include "engine/ui/helper_ui.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register_ui.h"

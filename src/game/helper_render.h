@@ -1,6 +1,6 @@
 #pragma once
-// The shared helper factories that need rendering: cameras, marker objects, materials, blend
-// modes and culling-mask edits. Stateless; main thread only.
+// The game's factories that need rendering: cameras, marker objects, materials, blend modes
+// and culling-mask edits. Stateless; main thread only.
 #include <memory>
 #include <string>
 

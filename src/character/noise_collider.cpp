@@ -1,4 +1,4 @@
-#include "engine/physics/noise_collider.h"
+#include "src/character/noise_collider.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"

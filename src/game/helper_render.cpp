@@ -1,4 +1,4 @@
-#include "engine/render/helper_render.h"
+#include "src/game/helper_render.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
