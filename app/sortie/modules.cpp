@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "engine/anim/animation_system.h"
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"

@@ -5,7 +5,7 @@
 
 #include "engine/app/application.h"
 #include "engine/app/frame_stats.h"
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 
 namespace sortie {
 

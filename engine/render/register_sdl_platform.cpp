@@ -1,5 +1,5 @@
-// Kept apart from sdl_platform.cpp so that linking the platform does not need engine/app's
-// factory unless RegisterSdlPlatform is called.
+// Kept apart from sdl_platform.cpp so that linking the SDL platform does not install the
+// window factory unless RegisterSdlPlatform is called.
 #include "engine/render/sdl_platform.h"
 
 namespace sortie {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 
 namespace sortie {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The platform layer the main loop runs on: a window with a GL context, its events and the
-// services the game asks of the device. Headless runs have no platform. engine/app knows only
-// this interface; engine/render provides the SDL implementation and registers its factory.
+// services the game asks of the device. Headless runs have no platform. engine/app and
+// engine/render both sit above this interface: the renderer provides the SDL implementation
+// and registers its factory, the main loop creates and pumps it.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/app/platform.h"
+#include "engine/platform/platform.h"
 
 #include "engine/core/log.h"
 
