@@ -45,6 +45,14 @@ float FoldAngle(float degrees) {
     return a;
 }
 
+float YawError(const Transform& anchor, const Transform& pivot) {
+    const Vec3 a = anchor.forward(), p = pivot.forward();
+    constexpr float kFlat = 1e-4f;  // squared horizontal length below which there is no heading
+    if (a.x * a.x + a.z * a.z < kFlat || p.x * p.x + p.z * p.z < kFlat) return 0;
+    return mathx::DeltaAngle(std::atan2(a.x, a.z) * mathx::kRad2Deg,
+                             std::atan2(p.x, p.z) * mathx::kRad2Deg);
+}
+
 void SnapAlignCharacterWithCamera(Controller& c, float frameTime) {
     const bool aim = AnimBool(c, "Aim");
     const CameraType view = c.TypeOfCamera;

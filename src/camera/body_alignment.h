@@ -49,4 +49,8 @@ void BodyRotate(Controller& c);
 // An Euler angle folded into (-180, 180].
 float FoldAngle(float degrees);
 
+// Degrees about world up that turn `anchor`'s horizontal heading onto `pivot`'s (signed, from
+// +Z toward +X); 0 when either looks straight up or down.
+float YawError(const Transform& anchor, const Transform& pivot);
+
 }  // namespace sortie::body

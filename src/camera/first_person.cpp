@@ -57,6 +57,14 @@ void CameraController::UpperBodyFollowsPivot() {
     if (!body || !MainCamera) return;
     body->SetRotation(MainCamera->rotation());
     body::TopBodyOffset(*Controller);
+    // The held-weapon poses twist the spine against the head (the head faces ahead while the
+    // chest turns toward the gun), so with the upper body on the pivot the head, and the camera
+    // riding on it, would look off to one side. Turning the upper body by the anchor's yaw
+    // error puts the eyes on the pivot's heading, whatever the pose's twist.
+    if (CameraPosition) {
+        const float error = body::YawError(*CameraPosition, *MainCamera);
+        if (error != 0) body->RotateAround(body->position(), vec3::up, error);
+    }
     body::BodyRotate(*Controller);
 }
 

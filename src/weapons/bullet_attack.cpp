@@ -24,6 +24,8 @@ namespace {
 using WeaponsHelper::TypeOfAttack;
 
 constexpr float kPush = 800;             // newtons at the hit point
+constexpr float kKillPush = 60;          // newton-seconds on the ragdoll of a character the
+                                         // shot kills: enough to topple it away from the shooter
 constexpr float kBloodBackOff = 0.15f;   // metres back along the shot
 constexpr int kMinPellets = 4, kMaxPelletsExclusive = 7;
 
@@ -125,7 +127,8 @@ void WeaponController::BulletAttack() {
     // Damage and blood on a character's body part (a remote weapon leaves the damage to
     // its owner's client).
     std::vector<std::shared_ptr<Texture2D>> blood;
-    if (const BodyPartCollider* part = BodyPartOf(Hit)) {
+    const BodyPartCollider* hitPart = BodyPartOf(Hit);
+    if (const BodyPartCollider* part = hitPart) {
         if (sortie::Controller* victim = part->Controller.get()) {
             if (!isMultiplayerWeapon && c)
                 ShootBodyPart(*c, *part, float(a->weapon_damage), WeaponImage);
@@ -147,8 +150,16 @@ void WeaponController::BulletAttack() {
 
     // (A shot that hits a flying rocket or grenade sets it off once projectiles exist.)
     if (Hit.transform)
-        if (auto* body = Hit.transform->gameObject().GetComponent<Rigidbody>())
-            body->AddForceAtPosition(Direction * kPush, Hit.point);
+        if (auto* body = Hit.transform->gameObject().GetComponent<Rigidbody>()) {
+            sortie::Controller* victim = hitPart ? hitPart->Controller.get() : nullptr;
+            if (victim && body->isKinematic) {
+                // A living character's bones are kinematic and a force would be lost: the
+                // character keeps a push for its ragdoll should this shot kill it.
+                victim->AddRagdollPush(*body, Hit.point, mathx::Normalized(Direction) * kKillPush);
+            } else {
+                body->AddForceAtPosition(Direction * kPush, Hit.point);
+            }
+        }
 
     if (const Surface* surface = SurfaceOf(Hit))
         if (surface->Material) PlaySurfaceEffects(*this, *surface, Hit, pellets);

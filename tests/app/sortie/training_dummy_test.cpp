@@ -9,6 +9,10 @@
 #include "src/character/body_part_collider.h"
 #include "src/character/damage_rules.h"
 #include "src/character/training_dummy.h"
+#include "src/inventory/inventory_manager.h"
+#include "engine/physics/physics.h"
+#include "src/game/helper.h"
+#include "src/weapons/weapon_controller.h"
 #include "tests/app/sortie/game_fixture.h"
 
 namespace sortie {
@@ -90,6 +94,43 @@ TEST_F(TrainingDummyTest, KilledItFallsTheWayItWasHitAndRestsOnTheFloor) {
             EXPECT_LE(angle, hinge->upperLimit + 5) << name;
         }
     }
+}
+
+// The player, 5 m in front of the dummy, takes the rifle, goes to first person and fires
+// single shots with the mouse: each round that hits takes health off the bar, and the killed
+// dummy falls away from the shooter.
+TEST_F(TrainingDummyTest, ShotWithTheRifleThroughTheInputItsBarDropsAndItFallsBackwards) {
+    const Vec3 front = dummy->transform().position() - Vec3(0, 0, 5);
+    character->transform().SetPosition({front.x, Position().y, front.z});
+    Frames(test::kSettledFrames + 90);  // the rifle is taken
+    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    auto* rifle = inventory ? inventory->WeaponController.As<WeaponController>().get() : nullptr;
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_EQ(rifle->gameObject().name(), "Rifle");
+    Script({{{"frame", 0}, {"tap", "V"}}});  // first person: the crosshair is the eyes
+    Frames(60);
+    ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::FirstPerson);
+    const float startZ = Body(0).transform().position().z;
+
+    nlohmann::json taps = nlohmann::json::array();
+    for (int i = 0; i < 8; ++i) taps.push_back({{"frame", i * 30}, {"tap", "Mouse0"}});
+    Script(taps);
+    float last = dummy->PlayerHealth;
+    int hits = 0;
+    for (int i = 0; i < 8 && !dummy->IsDead(); ++i) {
+        Frames(30);
+        if (dummy->PlayerHealth < last) ++hits;
+        EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount,
+                        std::max(0.0f, dummy->PlayerHealth / dummy->PlayerHealthPercent));
+        last = dummy->PlayerHealth;
+    }
+    EXPECT_GE(hits, 1);
+    ASSERT_TRUE(dummy->IsDead()) << "health " << dummy->PlayerHealth << " after "
+                                 << 30 - rifle->Attacks[0].curAmmo << " rounds";
+    EXPECT_LT(rifle->Attacks[0].curAmmo, 30);
+    Frames(150);
+    EXPECT_GT(Body(0).transform().position().z, startZ + 0.2f) << "it fell away from the shooter";
+    EXPECT_LT(dummy->BodyParts[2]->position().y, 0.5f) << "the head is down";
 }
 
 TEST_F(TrainingDummyTest, ResetStandsItUpWithFullHealth) {
