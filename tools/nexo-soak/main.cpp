@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lossy_relay.h"
+#include "relay_pool.h"
 #include "server_process.h"
 #include "soak_player.h"
 #include "soak_settings.h"
@@ -113,7 +113,7 @@ int Run(const SoakSettings& s) {
     rs.duplicate = s.duplicate;
     rs.max_players = s.clients + 16;
     rs.seed = s.seed;
-    LossyRelay relay(rs, server.port());
+    RelayPool relay(rs, server.port(), s.relays);
     if (!relay.Start()) {
         std::fprintf(stderr, "nexo-soak: %s\n", relay.error().c_str());
         return 1;
@@ -121,7 +121,6 @@ int Run(const SoakSettings& s) {
 
     // Players by room; each room belongs to one thread.
     nexo::ClientConfig cc;
-    cc.server = {"127.0.0.1", relay.port()};
     cc.stream_send_rate_hz = s.stream_hz;
     // A lossy link retransmits for long; a connection counts as lost only after a while.
     cc.connect_timeout_ms = 20000;
@@ -132,6 +131,7 @@ int Run(const SoakSettings& s) {
         uint32_t r = i / s.room_size;
         uint32_t size = std::min(s.room_size, s.clients - r * s.room_size);
         cc.nickname = "p" + std::to_string(i);
+        cc.server = {"127.0.0.1", relay.PortFor(i)};
         by_room[r].push_back(std::make_unique<SoakPlayer>(cc, "soak-" + std::to_string(r),
                                                           i % s.room_size == 0, size, s.event_hz));
     }
@@ -194,21 +194,30 @@ int Run(const SoakSettings& s) {
         for (auto& c : connected) n += c.load();
         return n;
     };
-    // CPU as a share of one core over the last sample: the server, the relay thread, and the
-    // busiest players' thread (a saturated relay or player thread would pass for server loss).
+    // CPU as a share of one core over the last sample: the server, the busiest relay thread,
+    // and the busiest players' thread (a saturated relay or player thread would pass for server
+    // loss).
     auto players_cpu = [&] {
         std::vector<double> v;
         for (auto& t : threads) v.push_back(ThreadCpuSeconds(t));
         return v;
     };
+    auto busiest = [](const std::vector<double>& now, const std::vector<double>& before,
+                      double dt) {
+        double most = 0;
+        for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+            most = std::max(most, (now[i] - before[i]) / dt);
+        return most;
+    };
     std::printf("%8s %10s %10s %11s %12s %10s %10s\n", "time_s", "server_cpu", "relay_cpu",
                 "players_cpu", "server_rss", "relay_in", "connected");
     const double measure_start = Since(t0);
     double last_cpu = server.CpuSeconds(), last_t = measure_start;
-    double last_relay = relay.CpuSeconds(), relay_max = 0, players_max = 0;
+    std::vector<double> last_relay = relay.CpuSeconds();
+    double relay_max = 0, players_max = 0;
     std::vector<double> last_players = players_cpu();
     std::printf("%8.0f %9.0f%% %9.0f%% %10.0f%% %9.1f MiB %10llu %10u\n", 0.0, 0.0, 0.0, 0.0,
-                server.RssMiB(), static_cast<unsigned long long>(relay.counters.in.load()),
+                server.RssMiB(), static_cast<unsigned long long>(relay.In()),
                 n_connected());
     phase = static_cast<int>(Phase::Measure);
     double rss_first = 0, rss_last = 0, rss_max = 0;
@@ -216,25 +225,24 @@ int Run(const SoakSettings& s) {
         double left = s.seconds - (Since(t0) - measure_start);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(s.sample_s, left)));
         double now = Since(t0), cpu = server.CpuSeconds(), rss = server.RssMiB();
-        double relay_cpu = relay.CpuSeconds();
+        std::vector<double> relay_cpu = relay.CpuSeconds();
         std::vector<double> players = players_cpu();
         const double dt = std::max(1e-9, now - last_t);
-        double busiest = 0;
-        for (size_t i = 0; i < players.size(); ++i)
-            busiest = std::max(busiest, (players[i] - last_players[i]) / dt);
+        const double relay_busiest = busiest(relay_cpu, last_relay, dt);
+        const double players_busiest = busiest(players, last_players, dt);
         if (rss_first == 0) rss_first = rss;
         rss_last = rss;
         rss_max = std::max(rss_max, rss);
-        relay_max = std::max(relay_max, (relay_cpu - last_relay) / dt);
-        players_max = std::max(players_max, busiest);
+        relay_max = std::max(relay_max, relay_busiest);
+        players_max = std::max(players_max, players_busiest);
         std::printf("%8.0f %9.0f%% %9.0f%% %10.0f%% %9.1f MiB %10llu %10u\n", now - measure_start,
-                    100 * (cpu - last_cpu) / dt, 100 * (relay_cpu - last_relay) / dt,
-                    100 * busiest, rss, static_cast<unsigned long long>(relay.counters.in.load()),
+                    100 * (cpu - last_cpu) / dt, 100 * relay_busiest, 100 * players_busiest, rss,
+                    static_cast<unsigned long long>(relay.In()),
                     n_connected());
         std::fflush(stdout);
         last_cpu = cpu;
         last_t = now;
-        last_relay = relay_cpu;
+        last_relay = std::move(relay_cpu);
         last_players = std::move(players);
     }
     phase = static_cast<int>(Phase::Drain);
@@ -263,12 +271,13 @@ int Run(const SoakSettings& s) {
                 Percentile(rtts, 1.0), rtts.size());
     std::printf("server RSS: %.1f MiB at the first sample, %.1f at the last, %.1f at most\n",
                 rss_first, rss_last, rss_max);
-    std::printf("busiest sample: relay thread %.0f%% of a core, busiest players' thread %.0f%%\n",
-                100 * relay_max, 100 * players_max);
+    std::printf("busiest sample: relay thread %.0f%% of a core (%zu relays), players' thread %.0f%% "
+                "(%u threads)\n",
+                100 * relay_max, relay.size(), 100 * players_max, s.threads);
     std::printf("relay: %llu datagrams in, %llu dropped, %llu duplicated\n",
-                static_cast<unsigned long long>(relay.counters.in.load()),
-                static_cast<unsigned long long>(relay.counters.dropped.load()),
-                static_cast<unsigned long long>(relay.counters.duplicated.load()));
+                static_cast<unsigned long long>(relay.In()),
+                static_cast<unsigned long long>(relay.Dropped()),
+                static_cast<unsigned long long>(relay.Duplicated()));
     std::printf("disconnects: %llu; %llu players lost their connection while measured, so %llu "
                 "of %llu sender-receiver pairs are left out above\n",
                 static_cast<unsigned long long>(totals.disconnects),

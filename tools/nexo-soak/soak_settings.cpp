@@ -18,6 +18,7 @@ std::string Validate(const SoakSettings& s) {
     if (!(s.stream_hz >= 1 && s.stream_hz <= 60)) return "stream-hz must be 1 to 60";
     if (!(s.event_hz >= 0 && s.event_hz <= 20)) return "event-hz must be 0 to 20";
     if (s.threads < 1 || s.threads > 16) return "threads must be 1 to 16";
+    if (s.relays < 1 || s.relays > 16) return "relays must be 1 to 16";
     if (!(s.sample_s >= 1 && s.sample_s <= 600)) return "sample-s must be 1 to 600";
     if (!(s.drain_s >= 1 && s.drain_s <= 60)) return "drain-s must be 1 to 60";
     return {};
@@ -27,7 +28,7 @@ const char* Usage() {
     return "usage: nexo-soak [--clients N] [--room-size N] [--seconds S] [--loss P]\n"
            "                 [--latency-ms MS] [--jitter-ms MS] [--duplicate P]\n"
            "                 [--stream-hz HZ] [--event-hz HZ] [--threads N] [--sample-s S]\n"
-           "                 [--drain-s S] [--seed N] [--server PATH]\n"
+           "                 [--drain-s S] [--relays N] [--seed N] [--server PATH]\n"
            "Runs nexo-server and the players on loopback only, through a relay that drops,\n"
            "delays, reorders and duplicates datagrams, then reports delivery, lost reliable\n"
            "events, round trips and the server's CPU and memory.\n";
@@ -65,6 +66,7 @@ bool ParseArgs(int argc, char** argv, SoakSettings& s, std::string& error) {
         if (a == "--clients") ok = whole(s.clients);
         else if (a == "--room-size") ok = whole(s.room_size);
         else if (a == "--threads") ok = whole(s.threads);
+        else if (a == "--relays") ok = whole(s.relays);
         else if (a == "--seed") ok = whole(s.seed);
         else if (a == "--seconds") s.seconds = d;
         else if (a == "--loss") s.loss = d;

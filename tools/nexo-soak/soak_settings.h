@@ -17,7 +17,8 @@ struct SoakSettings {
     double duplicate = 0;           // share of datagrams sent twice, 0 to 0.5
     double stream_hz = 20;          // character stream sends a second, 1 to 60
     double event_hz = 2;            // reliable events a second per player, 0 to 20
-    uint32_t threads = 2;           // client threads, 1 to 16
+    uint32_t threads = 4;           // client threads, 1 to 16
+    uint32_t relays = 4;            // relay threads (players spread over them), 1 to 16
     double sample_s = 10;           // server CPU and memory sampled this often, 1 to 600 s
     double drain_s = 5;             // after streaming stops, time for the last items, 1 to 60 s
     uint32_t seed = 1;
