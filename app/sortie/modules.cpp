@@ -33,7 +33,7 @@
 #include "engine/ui/engine_bridge.h"
 #include "src/camera/register_camera.h"
 #include "src/character/register_character.h"
-#include "src/game/game_options.h"
+#include "src/game/player_options.h"
 #include "src/game/register_game.h"
 #include "src/inventory/register_inventory.h"
 #include "src/shell/register_shell.h"
@@ -139,7 +139,7 @@ void SetUpQuality(World& world) {
         return true;
     }();
     (void)listening;
-    game::ApplySavedQuality();
+    game::LoadOptions();
     ApplyRenderQuality(world, QualitySettings::GetQualityLevel());
 }
 

@@ -12,6 +12,7 @@
 #include "src/camera/camera_culling.h"
 #include "src/camera/camera_points.h"
 #include "src/camera/camera_switch.h"
+#include "src/game/player_options.h"
 #include "src/game/virtual_stick.h"
 #include "src/character/inventory_link.h"
 
@@ -188,7 +189,7 @@ void CameraController::LookInput(bool topDown) {
                                          MobileMoveStickDirection, useCameraJoystic});
         if (locked) GamePadAxis = MobileMoveStickDirection;
     }
-    AddLook(delta + TPmouseDelta, topDown);
+    AddLook(game::PlayerLook(delta + TPmouseDelta), topDown);
 }
 
 void CameraController::LateUpdate() {

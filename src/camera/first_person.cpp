@@ -8,6 +8,7 @@
 #include "src/camera/body_alignment.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/rig_queries.h"
+#include "src/game/player_options.h"
 #include "src/game/virtual_stick.h"
 
 namespace sortie {
@@ -92,7 +93,7 @@ void CameraController::FpCameraRotation(float dt) {
                                {touchId, MobileTouchjPointA, MobileTouchjPointB,
                                 MobileMoveStickDirection, useCameraJoystic});
     }
-    FpRotate(raw);
+    FpRotate(game::PlayerLook(raw));
 
     Transform* pivot = MainCamera.get();
     Transform* anchor = CameraPosition.get();

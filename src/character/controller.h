@@ -361,6 +361,7 @@ public:
     void SetCursorInPause(bool on) override;
     void ReleaseControl() override;
     void ShowInventoryCanvas(bool on) override;
+    void EndAim() override;
     Component* InventoryComponent() const override { return WeaponManager.get(); }
     Component* CameraRigComponent() const override { return CameraController.get(); }
 
@@ -412,9 +413,9 @@ private:
     // One frame of the on-screen movement stick into MobileMoveStickDirection; a deflected
     // stick sets hasMoveButtonPressed and "MoveButtonHasPressed" (unless "Move" is set).
     void RunMovementStick();
-    // Activation, first time: the on-screen controls of a touch screen (or mobileDebug), when
-    // the UI manager has none yet.
-    void BuildTouchControls();
+    // Activation, first time, and a change to the touch control scheme: the on-screen
+    // controls (the Touch scheme, or mobileDebug), when the UI manager has none yet.
+    void BuildTouchControls() override;
     bool GetAnimBool(std::string_view name) const;
     void StartCrouchLock();
     void StartCapsuleHeightChange();

@@ -41,6 +41,10 @@ void Controller::ReleaseControl() {
         if (a->HasParameter(name, AnimatorParameterType::Float)) a->SetFloat(name, 0);
 }
 
+void Controller::EndAim() {
+    if (InventoryLink* inventory = Inventory()) inventory->EndAim();
+}
+
 void Controller::ShowInventoryCanvas(bool on) {
     if (InventoryLink* inventory = Inventory()) inventory->ShowCanvas(on);
 }

@@ -29,6 +29,9 @@ public:
     virtual void ShowCanvas(bool on) = 0;
     // Hides the held weapon's aim texture (shown only while aiming through it).
     virtual void HideAimTexture() = 0;
+    // Ends the aim at once where there is one: the held weapon's, or the bare hands' zoom
+    // (control leaves the character).
+    virtual void EndAim() = 0;
     // The hands' IK blends in again from nothing (a change of view).
     virtual void ResetHandsIK() = 0;
     // Death: the inventory stops and the held weapon is destroyed. Revival: it runs again.

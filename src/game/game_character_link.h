@@ -30,6 +30,11 @@ public:
     // Control leaves the character: the animator's "Attack" and "Move" cleared, "Horizontal"
     // and "Vertical" 0.
     virtual void ReleaseControl() = 0;
+    // The held weapon's aim (or the bare hands' zoom) ended at once, when aiming.
+    virtual void EndAim() = 0;
+    // The on-screen controls built onto the character's UI when the control scheme uses them
+    // and they are not there yet.
+    virtual void BuildTouchControls() = 0;
     // The inventory's own canvas shown or hidden.
     virtual void ShowInventoryCanvas(bool on) = 0;
     // The character's inventory and camera rig components, null when missing.

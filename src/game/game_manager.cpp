@@ -39,6 +39,8 @@ bool GameManager::CreateUI() {
     if (CurrentUIManager) return true;  // made already, for a character that woke first
     GameObject* instance =
         UIManager && UIManager->root ? world().Instantiate(*UIManager->root) : nullptr;
+    // Under the template's own name, so that the menus' paths ("Game UI/Canvas/...") reach it.
+    if (instance) instance->SetName(UIManager->root->name());
     sortie::UIManager* ui =
         instance ? instance->GetComponentInChildren<sortie::UIManager>(true) : nullptr;
     if (!ui) {
@@ -139,7 +141,8 @@ void GameManager::ShowOnScreenControls(bool on) const {
 
 void GameManager::Update() {
     GameCharacterLink* current = CurrentCharacterLink();
-    if (Characters.empty() || controllers.empty() || !current || !current->InventoryComponent()) return;
+    // A player placed in the scene by hand (no Characters entries) is served as well.
+    if (controllers.empty() || !current || !current->InventoryComponent()) return;
 
     if (!isPause && ActionPressed(game::Actions::SwitchCharacter)) SwitchCharacter();
     PollDeviceKind();

@@ -98,6 +98,9 @@ public:
     void RemoveEnemyFromScene(int index);
     // The pause page and the options page shown or hidden.
     void ChangeUIVisability(bool mainUI, bool optionsUI);
+    // The control scheme in force applied to the level: the on-screen controls built and
+    // shown (after the pause) with Touch, hidden otherwise.
+    void ApplyControlScheme();
     // Every menu button given its normal look; the current quality's button its pressed one.
     void DeactivateAllButtons();
     // Reloads the level: through the mission's restart when the scene has one.

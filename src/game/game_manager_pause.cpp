@@ -7,8 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "src/game/game_manager.h"
-#include "src/game/game_options.h"
+#include "src/game/player_options.h"
 #include "src/game/onscreen_controls.h"
+#include "src/game/options_page.h"
 
 namespace sortie {
 namespace {
@@ -46,12 +47,29 @@ void GameManager::WireMenuButtons() {
         const int level = entry.QualityIndex;
         wire(entry.Button, kGraphics, [this, level] { SetQuality(level); });
     }
+    if (auto* page = ui->gameObject().GetComponentInChildren<OptionsPage>(true))
+        page->onSchemeChanged = [this] { ApplyControlScheme(); };
+}
+
+void GameManager::ApplyControlScheme() {
+    if (UsesOnScreenControls(projectSettings.get())) {
+        if (GameCharacterLink* c = CurrentCharacterLink()) c->BuildTouchControls();
+        ShowOnScreenControls(!isPause);
+    } else {
+        ShowOnScreenControls(false);
+    }
+    if (isPause && game::CurrentControlScheme() == game::ControlScheme::Gamepad) gamepadInput = true;
 }
 
 void GameManager::Pause() {
     isPause = !isPause;
     if (!isPause) isOptions = false;
     if (GameCharacterLink* c = CurrentCharacterLink()) c->SetPaused(isPause);
+    // A gamepad player's menu opens on the gamepad's selection, without waiting for the stick.
+    if (isPause && game::CurrentControlScheme() == game::ControlScheme::Gamepad) {
+        gamepadInput = true;
+        if (GameCharacterLink* c = CurrentCharacterLink()) c->SetCursorInPause(false);
+    }
     ChangeUIVisability(isPause, false);
     world().time().timeScale = isPause ? 0.0f : 1.0f;
 }
@@ -84,7 +102,7 @@ void GameManager::OptionsBackEvent() {
 }
 
 void GameManager::SetQuality(int index) {
-    game::SaveQuality(index);
+    game::SetQuality(index);
     CurrentQuality = QualitySettings::GetQualityLevel();
     DeactivateAllButtons();
 }

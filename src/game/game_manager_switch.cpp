@@ -41,6 +41,7 @@ void GameManager::SwitchCharacter() {
     if (UsesOnScreenControls(projectSettings.get())) ShowOnScreenControls(false);
     from->ReleaseControl();
     from->SetListening(false);
+    from->EndAim();
 
     Transform& camera = flying->transform();
     camera.SetPosition(fromCamera->transform().position());

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "src/game/game_manager.h"
 #include "src/game/helper.h"
+#include "src/game/player_options.h"
 
 namespace sortie {
 
@@ -42,7 +43,8 @@ GameObject* CopyStickPart(World& world, GameObject& original, Transform& canvas)
 }  // namespace
 
 bool UsesOnScreenControls(const game::ProjectSettings* settings) {
-    return Input::touchSupported() || (settings && settings->mobileDebug);
+    return (settings && settings->mobileDebug) ||
+           game::CurrentControlScheme() == game::ControlScheme::Touch;
 }
 
 bool BuildOnScreenControls(UIManager& ui, const game::ProjectSettings& settings,

@@ -28,7 +28,8 @@ struct OnScreenActions {
     bool hasCharacterSync = false;  // an online character: the switch control stays hidden
 };
 
-// Whether the character uses the on-screen controls: a touch screen, or `mobileDebug`.
+// Whether the character uses the on-screen controls: the control scheme in force is Touch
+// (by default on a touch screen), or `mobileDebug`.
 bool UsesOnScreenControls(const game::ProjectSettings* settings);
 
 // Builds the controls under `ui` (the canvas "UI Buttons MainObject"), wires them and records

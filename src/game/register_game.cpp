@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "src/game/destroy_object.h"
 #include "src/game/game_manager.h"
+#include "src/game/options_page.h"
 #include "src/game/ui_manager.h"
 
 namespace sortie::game {
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
     registry.Register<GameManager>(GameManager::kTypeName);
     registry.Register<SpawnZone>(SpawnZone::kTypeName);
     registry.Register<DestroyObject>(DestroyObject::kTypeName);
+    registry.Register<OptionsPage>(OptionsPage::kTypeName);
 }
 
 }  // namespace sortie::game

@@ -54,6 +54,17 @@ void InventoryManager::UIAim() {
         w->Aim(false, false, false);
 }
 
+void InventoryManager::EndAim() {
+    sortie::WeaponController* w = HeldWeapon();
+    if (w && w->isAimEnabled) {
+        w->Aim(true, false, false);
+        return;
+    }
+    sortie::Controller* c = Controller.get();
+    CameraRigLink* rig = c ? c->CameraRig() : nullptr;
+    if (!w && BareHandsCurrent() && rig && rig->Aiming()) rig->ToggleAim();
+}
+
 void InventoryManager::DisablePunchAttack() {
     sortie::Controller* c = Controller.get();
     inventory::SetAnimBool(c, "Attack", false);

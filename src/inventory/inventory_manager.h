@@ -281,6 +281,7 @@ public:
         if (ui::RawImage* aim = aimTextureImage.get()) aim->gameObject().SetActive(false);
     }
     void ResetHandsIK() override { SmoothIKSwitch = 0; }
+    void EndAim() override;  // bare_hands.cpp
     void Disarm() override {
         SetEnabled(false);
         if (GameObject* held = currentWeapon.get()) world().Destroy(held);

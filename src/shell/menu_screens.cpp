@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/app/application.h"
-#include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/prefs/player_prefs.h"
@@ -27,6 +26,7 @@ void MenuManager::Awake() {
     RegisterMessage("Play_Button", [this](const MessageArg&) { Play_Button(); });
     RegisterMessage("Garage_Button", [this](const MessageArg&) { Garage_Button(); });
     RegisterMessage("Flight_Button", [this](const MessageArg&) { Flight_Button(); });
+    RegisterMessage("Options_Button", [this](const MessageArg&) { Options_Button(); });
     RegisterMessage("More_Games_Button", [this](const MessageArg&) { More_Games_Button(); });
     RegisterMessage("RateThisGame_Button", [this](const MessageArg&) { RateThisGame_Button(); });
     RegisterMessage("PrivacyPolicy", [this](const MessageArg&) { PrivacyPolicy(); });
@@ -43,6 +43,13 @@ void MenuManager::Garage_Button() {
 
 void MenuManager::Flight_Button() {
     LoadWithOverlay(_Loading.get(), kFlightScene);
+}
+
+void MenuManager::Options_Button() {
+    if (GameObject* page = _Options.get())
+        page->SetActive(true);
+    else
+        Log::Warning("(Menu) <color=yellow>Missing component</color> [_Options]: there is no options page to show.", &gameObject());
 }
 
 void MenuManager::More_Games_Button() {
@@ -72,7 +79,7 @@ void SoundController::ShowChild(int index, bool shown) {
 
 void SoundController::Start() {
     const bool off = PlayerPrefs::GetInt(kSoundOff) != 0;
-    AudioListener::SetVolume(off ? 0.0f : 1.0f);
+    game::ApplyListenerGain();
     // The switch shows one state: the other child is hidden too, so a scene that leaves both
     // on never draws "on" beneath "off".
     ShowChild(off ? 1 : 0, true);
@@ -81,14 +88,14 @@ void SoundController::Start() {
 
 void SoundController::OnButton() {
     PlayerPrefs::SetInt(kSoundOff, 0);
-    AudioListener::SetVolume(1);
+    game::ApplyListenerGain();
     ShowChild(0, true);
     ShowChild(1, false);
 }
 
 void SoundController::OffButton() {
     PlayerPrefs::SetInt(kSoundOff, 1);
-    AudioListener::SetVolume(0);
+    game::ApplyListenerGain();
     ShowChild(0, false);
     ShowChild(1, true);
 }

@@ -41,11 +41,13 @@ public:
     static constexpr const char* kTypeName = "MenuManager";
     static constexpr float kPlayDelay = 4;  // seconds on the loading overlay before loading
     Ref<GameObject> _Loading;
+    Ref<GameObject> _Options;  // the options page, shown over the menu
     MenuLinks Links;
 
     template <class V>
     void Visit(V& v) {
         v("_Loading", _Loading);
+        v("_Options", _Options);
         v("Links", Links);
     }
 
@@ -53,6 +55,7 @@ public:
     void Play_Button();
     void Garage_Button();
     void Flight_Button();  // the helicopter course
+    void Options_Button();  // shows the options page
     void More_Games_Button();
     void RateThisGame_Button();
     void PrivacyPolicy();

@@ -5,6 +5,8 @@
 // negative balance.
 #include <string>
 
+#include "src/game/player_options.h"
+
 namespace sortie::shell {
 
 inline constexpr const char* kCurrentEpisode = "CurrentEpisode";
@@ -14,7 +16,7 @@ inline constexpr const char* kUnlockedEpisodes = "UnlockedEpisodes";
 inline constexpr const char* kEarning = "Earning";
 inline constexpr const char* kTotalEarning = "TotalEarning";
 inline constexpr const char* kControlMode = "ControlMode";  // 1 buttons, 0 joystick
-inline constexpr const char* kSoundOff = "vol";             // 1 muted, 0 sound on
+inline constexpr const char* kSoundOff = game::kSoundOffKey;  // 1 muted, 0 sound on
 inline constexpr const char* kStartedFirstTime = "StartedFirstTime";
 inline constexpr const char* kShownItem = "Auto";
 

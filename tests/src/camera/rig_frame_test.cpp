@@ -13,12 +13,14 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "rig_fixture.h"
 #include "src/camera/body_alignment.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/camera_switch.h"
 #include "src/character/inventory_link.h"
+#include "src/game/player_options.h"
 
 namespace sortie {
 namespace {
@@ -36,6 +38,7 @@ struct HoldingInventory final : Component, InventoryLink {
     void HideCanvas() override {}
     void ShowCanvas(bool) override {}
     void HideAimTexture() override {}
+    void EndAim() override {}
     void ResetHandsIK() override {}
     void Disarm() override {}
     void Rearm() override {}
@@ -390,6 +393,36 @@ TEST_F(LiveRigTest, MouseAndGamepadTurnTheThirdPersonViewUnlessPaused) {
     before = rig->mouseX;
     Frames(5);
     EXPECT_EQ(rig->mouseX, before);
+}
+
+// The player's look sensitivity scales the mouse look and the inverted look reverses it
+// vertically, in third and first person alike.
+TEST_F(LiveRigTest, ThePlayersLookOptionsScaleAndReverseTheLook) {
+    auto& input = world.System<InputSystem>();
+    input.SetTouchSupported(false);
+    Start();
+    Frames(1);
+    game::SetLookSensitivity(2);
+    game::SetInvertLook(true);
+    const float sx = c->CameraParameters.tpXMouseSensitivity;
+    const float sy = c->CameraParameters.tpYMouseSensitivity;
+    const float x0 = rig->mouseX, y0 = rig->mouseY;
+    input.SetAxisOverride("Mouse X", 0.5f);
+    input.SetAxisOverride("Mouse Y", 0.25f);
+    Frames(4);
+    EXPECT_NEAR(rig->mouseX - x0, 4 * 0.5f * sx * 2, 1e-3);
+    // Not inverted, mouse Y up lowers mouseY; inverted it raises it.
+    EXPECT_NEAR(rig->mouseY - y0, 4 * 0.25f * sy * 2, 1e-3);
+
+    game::SetInvertLook(false);
+    game::SetLookSensitivity(1);
+    const float y1 = rig->mouseY;
+    Frames(1);
+    EXPECT_NEAR(rig->mouseY - y1, -0.25f * sy, 1e-3);
+    input.SetAxisOverride("Mouse X", std::nullopt);
+    input.SetAxisOverride("Mouse Y", std::nullopt);
+    PlayerPrefs::DeleteAll();
+    game::LoadOptions();
 }
 
 TEST_F(LiveRigTest, ARigWithoutACharacterReportsAndStaysIdle) {

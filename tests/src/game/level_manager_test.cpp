@@ -31,6 +31,7 @@ struct TestCharacter final : Behaviour, GameCharacterLink {
     static constexpr const char* kTypeName = "TestCharacter";
     bool active = false, paused = false, listening = false, inventoryShown = false;
     float health = 100;
+    int aimsEnded = 0, touchBuilds = 0;
     bool IsActiveCharacter() const override { return active; }
     void SetActiveCharacter(bool on) override { active = on; }
     float Health() const override { return health; }
@@ -41,6 +42,8 @@ struct TestCharacter final : Behaviour, GameCharacterLink {
     void SetListening(bool on) override { listening = on; }
     void SetCursorInPause(bool) override {}
     void ReleaseControl() override {}
+    void EndAim() override { ++aimsEnded; }
+    void BuildTouchControls() override { ++touchBuilds; }
     void ShowInventoryCanvas(bool on) override { inventoryShown = on; }
     Component* InventoryComponent() const override { return const_cast<TestCharacter*>(this); }
     Component* CameraRigComponent() const override { return nullptr; }
@@ -262,6 +265,23 @@ TEST_F(Level, PauseStopsGameTimeAndIsRefusedWhileTheWheelIsOpen) {
     EXPECT_FALSE(manager->isPause) << "the wheel is open";
 }
 
+// A level whose player is placed in the scene by hand (no Characters entries) has a working
+// pause menu too.
+TEST_F(Level, APlayerPlacedInTheSceneCanPause) {
+    GameObject* hero = world.Instantiate(*CharacterTemplate()->root);
+    hero->GetComponent<TestCharacter>()->active = true;
+    Manager([&](GameManager& m) {
+        m.UIManager = MenuTemplate();
+        m.UsePause = true;
+    });
+    Frames(2);
+    ASSERT_EQ(manager->controllers.size(), 1u);
+    Script({{{"frame", 0}, {"tap", "Escape"}}});
+    Frames(1);
+    EXPECT_TRUE(manager->isPause);
+    EXPECT_TRUE(hero->GetComponent<TestCharacter>()->paused);
+}
+
 TEST_F(Level, TheGamepadMovesThroughTheMenusAndConfirmsOnRelease) {
     Manager([&](GameManager& m) {
         m.UIManager = MenuTemplate();
@@ -345,6 +365,8 @@ float Level::SwitchBetween(float apart) {
     manager->SwitchCharacter();
     EXPECT_TRUE(manager->switchingCamera);
     EXPECT_FALSE(Character(0)->active);
+    EXPECT_EQ(Character(0)->aimsEnded, 1) << "the old character's aim ends at once";
+    EXPECT_EQ(Character(1)->aimsEnded, 0);
     manager->SwitchCharacter();  // refused during the flight
     float peak = 0;
     for (int frames = 0; manager->switchingCamera && frames < 2000; ++frames) {
