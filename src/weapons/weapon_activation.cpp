@@ -64,7 +64,9 @@ void WeaponController::OnEnable() {
     aimTimeout = true;
     lastSettingsSlotIndex = SettingsSlotIndex;
     CurrentWeaponInfo = WeaponInfos;
-    if (const WeaponsHelper::WeaponInfo* preset = CurrentPreset())
+    // Only a held weapon takes its hand preset: one lying in the level (a pick-up) keeps
+    // where the level put it.
+    if (const WeaponsHelper::WeaponInfo* preset = CurrentPreset(); preset && character)
         WeaponsHelper::PlaceWeapon(*preset, transform());
 
     // Held, the weapon is carried by the hand: no gravity, and its collider only a trigger.
