@@ -22,11 +22,12 @@ ControlScheme DeviceScheme() {
     return Input::touchSupported() ? ControlScheme::Touch : ControlScheme::KeyboardMouse;
 }
 
-float Clamped(const char* option, float value, float lo, float hi) {
+// `value` within lo..hi; a value that is not a number gives `fallback` (the default).
+float Clamped(const char* option, float value, float lo, float hi, float fallback) {
     if (!std::isfinite(value)) {
         Log::Warning(std::string("(Options) ") + option + " is not a number; " +
-                     std::to_string(hi) + " is used.");
-        return hi;
+                     std::to_string(fallback) + " is used.");
+        return fallback;
     }
     const float kept = std::clamp(value, lo, hi);
     if (kept != value)
@@ -76,10 +77,11 @@ void LoadOptions() {
     PlayerOptions& o = InForce();
     o = PlayerOptions{};
     if (PlayerPrefs::HasKey(kMasterVolumeKey))
-        o.masterVolume = Clamped("master volume", PlayerPrefs::GetFloat(kMasterVolumeKey), kMinVolume, kMaxVolume);
+        o.masterVolume = Clamped("master volume", PlayerPrefs::GetFloat(kMasterVolumeKey), kMinVolume, kMaxVolume,
+                                 PlayerOptions{}.masterVolume);
     if (PlayerPrefs::HasKey(kLookSensitivityKey))
         o.lookSensitivity = Clamped("look sensitivity", PlayerPrefs::GetFloat(kLookSensitivityKey),
-                                    kMinLookSensitivity, kMaxLookSensitivity);
+                                    kMinLookSensitivity, kMaxLookSensitivity, PlayerOptions{}.lookSensitivity);
     o.invertLook = PlayerPrefs::GetInt(kInvertLookKey) != 0;
     o.schemeChosen = PlayerPrefs::HasKey(kControlSchemeKey);
     if (o.schemeChosen) o.controlScheme = ClampedScheme(PlayerPrefs::GetInt(kControlSchemeKey));
@@ -95,14 +97,15 @@ void LoadOptions() {
 }
 
 void SetMasterVolume(float volume) {
-    InForce().masterVolume = Clamped("master volume", volume, kMinVolume, kMaxVolume);
+    InForce().masterVolume = Clamped("master volume", volume, kMinVolume, kMaxVolume, PlayerOptions{}.masterVolume);
     PlayerPrefs::SetFloat(kMasterVolumeKey, InForce().masterVolume);
     ApplyListenerGain();
 }
 
 void SetLookSensitivity(float sensitivity) {
     InForce().lookSensitivity =
-        Clamped("look sensitivity", sensitivity, kMinLookSensitivity, kMaxLookSensitivity);
+        Clamped("look sensitivity", sensitivity, kMinLookSensitivity, kMaxLookSensitivity,
+                PlayerOptions{}.lookSensitivity);
     PlayerPrefs::SetFloat(kLookSensitivityKey, InForce().lookSensitivity);
 }
 
