@@ -4,6 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace sortie::ui {
 
@@ -20,6 +22,18 @@ const Canvas* Canvas::rootCanvasConst() const {
 
 Canvas* Canvas::rootCanvas() {
     return const_cast<Canvas*>(rootCanvasConst());
+}
+
+// A world without a UI system yet lists nothing: the system finds the enabled canvases when it
+// is made.
+void Canvas::OnEnable() {
+    if (auto* ui = world().FindSystem<UiSystem>()) ui->AddCanvas(*this);
+}
+void Canvas::OnDisable() {
+    if (auto* ui = world().FindSystem<UiSystem>()) ui->RemoveCanvas(*this);
+}
+void Canvas::OnDestroy() {
+    OnDisable();
 }
 
 float CanvasScaler::ComputeScale(Vec2 screen) const {

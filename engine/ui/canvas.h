@@ -32,6 +32,11 @@ public:
     Canvas* rootCanvas();
     bool isWorldSpace() const { return rootCanvasConst()->renderMode == RenderMode::WorldSpace; }
 
+    // While enabled on an active object the canvas is listed with its world's UI system.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
 private:
     friend class UiSystem;
     const Canvas* rootCanvasConst() const;

@@ -78,7 +78,10 @@ void Walk(GameObject& go, WalkState state, UiSystem& ui, const ScreenCamera* cam
 
 }  // namespace
 
-UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::UiSystem(World& world) : world_(world) {
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->enabled()) AddCanvas(*c);
+}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::SetScreenSize(Vec2 pixels) {
@@ -90,9 +93,22 @@ const ScreenCamera* UiSystem::CameraFor(const Canvas& canvas) const {
     return canvas.isWorldSpace() ? worldCamera() : nullptr;
 }
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+    const uint64_t id = canvas.gameObject().instanceId();
+    auto at = std::lower_bound(canvases_.begin(), canvases_.end(), id, [](Canvas* c, uint64_t i) {
+        return c->gameObject().instanceId() < i;
+    });
+    if (at != canvases_.end() && *at == &canvas) return;
+    canvases_.insert(at, &canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
 std::vector<Canvas*> UiSystem::RootCanvases() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+    for (Canvas* c : canvases_)
         if (c->enabled() && c->isRootCanvas()) out.push_back(c);
     // Lowest first: world-space canvases under every overlay, then by sort order.
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {

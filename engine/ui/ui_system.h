@@ -98,6 +98,12 @@ public:
     // Screen position of an element's centre (projected for world-space canvases).
     bool ElementScreenCenter(const RectTransform& rect, Vec2& out);
 
+    // The canvases enabled on active objects, kept by Canvas::OnEnable/OnDisable (instead of a
+    // search of the world each frame), in the order their objects were made.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
     // WorldSystem phases.
     void PollInput(World& world) override;
     void AfterLateUpdate(World& world) override;
@@ -124,6 +130,7 @@ private:
     std::map<int, Pointer> pointers_;
     Ref<GameObject> selected_;
     std::vector<CanvasDrawList> drawLists_;
+    std::vector<Canvas*> canvases_;
     OverlaySink sink_;
     InputSource input_;
     double lastUnscaled_ = 0;
