@@ -35,7 +35,7 @@ std::vector<BodyPartCollider*> ManageEnemyBodyColliders(EnemyController& enemy) 
         if (!part) part = bone->gameObject().AddComponent<BodyPartCollider>();
         part->EnemyController = &enemy;
         part->bodyPart = BodyPartOfBone(int(i));
-        part->damageMultiplayer = MultiplierOf(enemy, part->bodyPart);
+        part->damageMultiplier = MultiplierOf(enemy, part->bodyPart);
         if (auto* body = bone->gameObject().GetComponent<Rigidbody>()) body->isKinematic = true;
         made[i] = part;
     }

@@ -374,7 +374,7 @@ void EnemyController::ReduceValuesFromWeapon() {
 }
 
 void EnemyController::TakeBulletHit(const BodyPartCollider& part, float weaponDamage, int bulletType) {
-    EnemyHealth -= part.damageMultiplayer * weaponDamage;
+    EnemyHealth -= part.damageMultiplier * weaponDamage;
     PlayDamageAnimation();
     GetShotFromWeapon(bulletType == 0 ? kBulletAlert : kWeakBulletAlert);
 }

@@ -49,8 +49,6 @@ void CameraController::SetSensitivity() {
             CurrentSensitivityY = CameraAim ? p.tpAimYMouseSensitivity : p.tpYMouseSensitivity;
             break;
         case CameraType::FirstPerson:
-            // A weapon's aim texture divides the aiming sensitivity by 10; it joins with the
-            // weapons.
             CurrentSensitivityX = CameraAim ? p.fpAimXMouseSensitivity : p.fpXMouseSensitivity;
             CurrentSensitivityY = CameraAim ? p.fpAimYMouseSensitivity : p.fpYMouseSensitivity;
             break;

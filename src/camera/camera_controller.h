@@ -104,10 +104,10 @@ public:
     float lastBobTime = 0;
     float curveTransitionValue = 0;
     float textuteAlpha = 0;          // no use
-    float crosshairMultiplayer = 1;  // crosshair spread factor
+    float crosshairMultiplier = 1;  // crosshair spread factor
     Vec2 MobileMoveStickDirection{0};
-    Vec2 MobileTouchjPointA{0};
-    Vec2 MobileTouchjPointB{0};
+    Vec2 MobileTouchPointA{0};
+    Vec2 MobileTouchPointB{0};
     bool canChangeCurve = false;  // no use
     bool cursorImageHasChanged = false;
     bool useGamepad = false;  // the last look input came from the gamepad

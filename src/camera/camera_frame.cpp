@@ -185,7 +185,7 @@ void CameraController::LookInput(bool topDown) {
         const auto& s = Controller->projectSettings;
         TPmouseDelta = CameraTouchInput(world(), Controller->UIManager.As<UIManager>().get(),
                                         s ? s->StickRange : 0, locked, false,
-                                        {touchId, MobileTouchjPointA, MobileTouchjPointB,
+                                        {touchId, MobileTouchPointA, MobileTouchPointB,
                                          MobileMoveStickDirection, useCameraJoystic});
         if (locked) GamePadAxis = MobileMoveStickDirection;
     }
@@ -226,7 +226,6 @@ void CameraController::LateUpdate() {
         if (c.CameraParameters.LockCamera) tdLockedAim(dt);
     }
     if (body && BodyLookAt) {
-        // The held weapon opens the upper-body limits; it joins with the inventory.
         body::BodyLookAt(c, *BodyLookAt, {}, dt);
         body::BodyRotate(c);
     }

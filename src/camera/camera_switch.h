@@ -15,8 +15,7 @@ namespace sortie::CharacterHelper {
 // change flag and the rig's Reset still run). Nothing without a camera rig.
 void ResetCameraParameters(CameraType curType, CameraType newType, Controller& controller);
 
-// Nothing when the views are the same; otherwise applies the new view. (The animation reset
-// that follows needs a weapon in the inventory, which joins with the inventory.)
+// Nothing when the views are the same; otherwise applies the new view.
 void SwitchCamera(CameraType curType, CameraType newType, Controller& controller);
 
 }  // namespace sortie::CharacterHelper

@@ -90,7 +90,7 @@ void CameraController::FpCameraRotation(float dt) {
         const auto& s = c.projectSettings;
         raw = CameraTouchInput(world(), c.UIManager.As<UIManager>().get(), s ? s->StickRange : 0,
                                false, true,
-                               {touchId, MobileTouchjPointA, MobileTouchjPointB,
+                               {touchId, MobileTouchPointA, MobileTouchPointB,
                                 MobileMoveStickDirection, useCameraJoystic});
     }
     FpRotate(game::PlayerLook(raw));
@@ -140,7 +140,6 @@ void CameraController::Bob(float dt) {
     if (SameCurve(newCurve, currentCurve)) {
         if (bobTime > currentCurve.EndTime()) bobTime = currentCurve.StartTime();
         lastBobTime = bobTime;
-        // A weapon's aim texture halves the bob; it joins with the weapons.
         const float v = currentCurve.Evaluate(bobTime);
         curveTransitionValue = v;
         transform().SetEulerAngles({anchorAngles.x - v, anchorAngles.y, 0});

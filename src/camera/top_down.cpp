@@ -112,7 +112,6 @@ void CameraController::tdLockedAim(float dt) {
         cameraDistanse = hit.distance - g;
     else
         cameraDistanse = glm::length(hips->position() - rig.position());
-    // Following the object under the cursor joins with the weapons.
     const Vec3 mouse = camera::CursorAimPoint(Input::mousePosition(),
                                               Controller->CameraParameters.CursorImage.get());
     LastMousePosition = cam->ScreenToWorldPoint({mouse.x, mouse.y, cameraDistanse});

@@ -55,7 +55,7 @@ std::vector<BodyPartCollider*> ManageBodyColliders(const std::vector<Ref<Transfo
         auto* part = bone->gameObject().AddComponent<BodyPartCollider>();
         part->Controller = &owner;
         part->bodyPart = BodyPartOfBone(int(i));
-        part->damageMultiplayer = MultiplierOf(owner, part->bodyPart);
+        part->damageMultiplier = MultiplierOf(owner, part->bodyPart);
         if (auto* body = bone->gameObject().GetComponent<Rigidbody>()) body->isKinematic = true;
         made[i] = part;
     }

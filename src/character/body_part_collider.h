@@ -4,8 +4,7 @@
 // intake (Controller::GetDamageInBodyColliders); a bullet that hits the bone reads its
 // multiplier. Contacts set the flags during the physics steps; the record clears them in its
 // own Update, which runs after the owner's (its execution order is kExecutionOrder), so the
-// owner's intake of the same frame sees them. The hearing and smoke sensor duty of an AI
-// enemy's first bone joins with the enemies.
+// owner's intake of the same frame sees them.
 #include <string>
 #include <vector>
 
@@ -33,7 +32,7 @@ public:
     bool checkColliders = false;  // the owner's hearing and smoke sensor (first bone only)
     bool gettingDamage = false;   // a damaging contact was seen since the last reset
     std::string attackType;       // "Melee" or "Fire" for the contact seen
-    float damageMultiplayer = 2;  // bullet damage factor of this bone
+    float damageMultiplier = 2;  // bullet damage factor of this bone
     Ref<GameObject> attacking;    // root object of whatever made the contact
     bool registerDeath = false;   // a fire kill was credited through this bone (never cleared)
 
@@ -45,7 +44,7 @@ public:
         v("checkColliders", checkColliders);
         v("gettingDamage", gettingDamage);
         v("attackType", attackType);
-        v("damageMultiplayer", damageMultiplayer);
+        v("damageMultiplier", damageMultiplier);
         v("attacking", attacking);
         v("registerDeath", registerDeath);
     }

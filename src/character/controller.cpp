@@ -88,13 +88,13 @@ void Controller::Awake() {
 
 void Controller::OnEnable() {
     if (isCharacterInLobby) return;
-    // 1. The waits of the last activation end here. The crouch lock would have given crouch
+    // The waits of the last activation end here. The crouch lock would have given crouch
     // input back; stopped early it must do so now, or crouching stays refused for good.
     StopAllRoutines();
     capsuleHeightRoutine_ = 0;
     crouchTimeOut = true;
 
-    // 2. Health: remembered at the first activation, restored at every later one.
+    // Health: remembered at the first activation, restored at every later one.
     if (firstTake) {
         healthPercent = PlayerHealth;
         BuildTouchControls();
@@ -103,10 +103,10 @@ void Controller::OnEnable() {
         PlayerHealth = healthPercent;
     }
 
-    // 4. Bindings.
+    // Bindings.
     ConvertBindings();
 
-    // 5. Animator: the character's controller inside a fresh override controller.
+    // Animator: the character's controller inside a fresh override controller.
     MoveVector = vec3::zero;
     sortie::CharacterController* capsule = CharacterController.get();
     if (capsule) capsule->height = 1;
@@ -122,7 +122,7 @@ void Controller::OnEnable() {
         }
     }
 
-    // 6. The aiming pivot.
+    // The aiming pivot.
     if (Transform* direction = DirectionObject.get())
         direction->SetLocalEulerAngles(CharacterOffset.directionObjRotation);
     else
@@ -131,7 +131,7 @@ void Controller::OnEnable() {
             "character again.",
             this);
 
-    // 7. The camera rig: unless configured, the rig on a child of this character.
+    // The camera rig: unless configured, the rig on a child of this character.
     if (!thisCamera || !CameraController) {
         for (Transform* child : transform().children()) {
             for (const auto& component : child->gameObject().components()) {
@@ -148,7 +148,7 @@ void Controller::OnEnable() {
     else
         Log::Error("<Color=red>Missing component</color> [This camera] in Controller Script", this);
 
-    // 8. Heights are measured once the character has settled.
+    // Heights are measured once the character has settled.
     StartRoutine([](Controller* self) -> Routine {
         co_await Wait(2.0f);
         self->MeasureHeights();
@@ -157,18 +157,18 @@ void Controller::OnEnable() {
     // 9.
     if (AudioSource* feet = FeetAudioSource.get()) feet->gameObject().hideInHierarchy = true;
 
-    // 10. Gravity of the move step; the hold-crouch latch starts released.
+    // Gravity of the move step; the hold-crouch latch starts released.
     defaultGravity = currentGravity = Physics::gravity().y;
     deactivateCrouch = true;
 
-    // 11. The capsule centre sits at minus the character height offset.
+    // The capsule centre sits at minus the character height offset.
     defaultCharacterCenter = -CharacterOffset.CharacterHeight;
     if (capsule) capsule->center.y = defaultCharacterCenter;
 
-    // 12. The noise sphere enemies hear the character through.
+    // The noise sphere enemies hear the character through.
     if (!noiseCollider) noiseCollider = CreateNoiseCollider(transform());
 
-    // 13. Remote copies take their view's animator flags from the camera rig; every other
+    // Remote copies take their view's animator flags from the camera rig; every other
     // character moves FastAndAccurate, lives on the "Character" layer and is the "Player".
     CameraRigLink* rig = CameraRig();
     if (isMultiplayerCharacter) {
@@ -264,7 +264,7 @@ const CharacterHelper::Speeds& Controller::ViewSpeeds() const {
 }
 
 float Controller::MoveSpeed() const {
-    return Locomotion::MoveSpeed(ViewSpeeds(), MoveDirection, isSprint, isCrouch, speedDevider);
+    return Locomotion::MoveSpeed(ViewSpeeds(), MoveDirection, isSprint, isCrouch, speedDivider);
 }
 
 // --- the frame ---

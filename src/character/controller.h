@@ -94,7 +94,7 @@ public:
     float pressButtonTimeout = 0;  // seconds a movement key is held without moving
     float changeCameraTypeTimeout = 0;           // seconds since the last change of view
     float currentCharacterControllerCenter = 0;  // capsule centre height, refreshed each frame
-    float speedDevider = 1;                      // divides every speed and root motion; > 0
+    float speedDivider = 1;                      // divides every speed and root motion; > 0
     // Damage multipliers handed to the body-part colliders.
     float headMultiplier = 1;
     float bodyMultiplier = 1;
@@ -208,8 +208,8 @@ public:
     int currentAnimatorLayer = 0;
     Vec3 CheckCollisionVector{0};
     Vec2 MobileMoveStickDirection{0};
-    Vec2 MobileTouchjPointA{0};
-    Vec2 MobileTouchjPointB{0};
+    Vec2 MobileTouchPointA{0};
+    Vec2 MobileTouchPointB{0};
     // A finger holds the on-screen sprint control down (hold mode): the sprint poll counts it
     // as the sprint key held, so the sprint lasts until the finger lifts.
     bool onScreenSprintHeld = false;
@@ -242,7 +242,7 @@ public:
         v("MovementNoise", MovementNoise);
         v("IdleNoise", IdleNoise);
         v("JumpNoise", JumpNoise);
-        v("speedDevider", speedDevider);
+        v("speedDivider", speedDivider);
         v("headMultiplier", headMultiplier);
         v("bodyMultiplier", bodyMultiplier);
         v("handsMultiplier", handsMultiplier);
@@ -332,10 +332,10 @@ public:
     bool IsDead() const { return PlayerHealth <= 0; }
     // The synchronisation behind CharacterSync, or null.
     CharacterSyncLink* SyncLink() const;
-    // Per-frame step 4: the melee and fire contacts the body-part colliders saw since their
+    // The melee and fire contacts the body-part colliders saw since their
     // last reset (controller_health.cpp).
     void GetDamageInBodyColliders();
-    // Per-frame step 6: the health text and bar of the active character's display, then, at
+    // The health text and bar of the active character's display, then, at
     // 0 or below, death: the body falls as a ragdoll, the display and the inventory's canvas
     // hide, the animator, inventory, capsule and this component stop, the held weapon goes,
     // the camera stays where it is. Death is handled once.
@@ -366,17 +366,16 @@ public:
     Component* CameraRigComponent() const override { return CameraController.get(); }
 
     // --- steps of the character's own frame (public so tests can run them alone) ---
-    // Activation step 4: rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,
+    // Rebuilds _keyboardCodes, _secondKeyboardCodes, _gamepadCodes,
     // _gamepadButtonsAxes and _gamepadAxes from projectSettings (all neutral without settings).
     void ConvertBindings();
     // The character's converted bindings, both keys of each keyboard slot included.
     game::BindingView Bindings();
-    // Per-frame step 12: sprint and crouch input in hold or toggle mode.
+    // Sprint and crouch input in hold or toggle mode.
     void PollSprintAndCrouch();
-    // Per-frame step 13: movement input (on-screen stick, gamepad axes over 0.1, else the
+    // Movement input (on-screen stick, gamepad axes over 0.1, else the
     // movement keys) into directionVector, the animator inputs, the noise radius, "Angle",
-    // the walking flag, the camera's movement distance and the direction classification. The
-    // crouched-aim release joins with the weapon.
+    // the walking flag, the camera's movement distance and the direction classification.
     void LocomotionInput(float frameTime);
 
     // Direction classification: clears the eight direction bools, classifies directionVector
@@ -385,20 +384,20 @@ public:
     // Noise step: eases noiseRadius toward the target of the current activity.
     void UpdateNoise(float frameTime);
 
-    // Per-frame step 15: speed, slope, obstacle probe and the capsule's move with gravity.
+    // Speed, slope, obstacle probe and the capsule's move with gravity.
     void MoveStep(float frameTime);
     // Part of the move step: "Gait" picks the clips whose ground speed is nearest the view's
     // speed, and while the capsule carries the character (`byCapsule`) "Speed Devider" scales
     // their playback so that they move as fast as the capsule does.
     void MatchClipsToSpeed(bool byCapsule);
-    // Per-frame step 16: take-off, rise, fall and landing.
+    // Take-off, rise, fall and landing.
     void JumpStep(float frameTime);
     // Per-frame step 17: "OnFloor", "OnFloorForward" and "FallingHeight" once heights are known.
     void GroundAndFallDetection();
 
     // The speeds of the current view.
     const CharacterHelper::Speeds& ViewSpeeds() const;
-    // The view's speed for MoveDirection and the activity (m/s, divided by speedDevider).
+    // The view's speed for MoveDirection and the activity (m/s, divided by speedDivider).
     float MoveSpeed() const;
 
 private:

@@ -162,7 +162,7 @@ void Controller::RunMovementStick() {
     if (MobileJoystick(StickKind::Controller, CurrentStickFrame(world()),
                        ui ? ui->moveStick.get() : nullptr,
                        ui ? ui->moveStickOutline.get() : nullptr, touchId, range,
-                       MobileTouchjPointA, MobileTouchjPointB, MobileMoveStickDirection)) {
+                       MobileTouchPointA, MobileTouchPointB, MobileMoveStickDirection)) {
         if (!GetAnimBool("Move")) SetAnimBool("MoveButtonHasPressed", true);
         hasMoveButtonPressed = true;
     }

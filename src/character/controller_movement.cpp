@@ -83,7 +83,6 @@ void Controller::ActivateCrouch() {
     SetAnimBool("Crouch", true);
     const bool wasCrouching = isCrouch;
     if (TypeOfCamera == CharacterHelper::CameraType::ThirdPerson) {
-        // The weapon's crouch-hands adjustment joins with the inventory and weapons.
         if (!wasCrouching) multiplayerCrouch = true;
     } else if (TypeOfCamera == CharacterHelper::CameraType::FirstPerson && !wasCrouching) {
         // Only a change of state moves the capsule: repeated calls must not stack shifts.
@@ -256,13 +255,13 @@ void Controller::MoveStep(float dt) {
     probe = Locomotion::LimitToUnitLength(probe);
     CheckCollisionVector = probe;
 
-    // 4. Speed eases toward the view's speed; in the air toward 2 m/s.
+    // Speed eases toward the view's speed; in the air toward 2 m/s.
     const float k = MoveDirection == Direction::Stationary ? 0.5f : 3.0f;
     CurrentSpeed = mathx::Lerp(CurrentSpeed, MoveSpeed(), dt * k);
     if (!onGround || isJump) CurrentSpeed = mathx::Lerp(CurrentSpeed, 2.0f, dt * 3);
     if (CurrentSpeed < 0) CurrentSpeed = 0;
 
-    // 5. Slope: the rise of the ground from under the hips to 1 m ahead of them tilts the
+    // Slope: the rise of the ground from under the hips to 1 m ahead of them tilts the
     // obstacle probe. Level ground, or ground not found, leaves the probe level. The point
     // ahead is taken along the ground: the hips tilt down in a crouch.
     float slope = 0;
@@ -276,7 +275,7 @@ void Controller::MoveStep(float dt) {
             slope = (ahead.point + ahead.normal * 2.0f - (below.point + below.normal * 2.0f)).y;
     }
 
-    // 6. Obstacle probe from the head.
+    // Obstacle probe from the head.
     const Vec3 probeDirection{probe.x, slope, probe.z};
     const float probeLength = 10 * glm::length(probe);
     Transform* head = BodyObjects.Head.get();
@@ -335,7 +334,7 @@ void Controller::MatchClipsToSpeed(bool byCapsule) {
         const bool forward = MoveDirection == Direction::Forward;
         a->SetInteger("Gait", int(GaitMatch::NearestGait(gaitSpeeds_, MoveSpeed(), forward)));
     }
-    const float divider = speedDevider == 0 ? 1.0f : speedDevider;
+    const float divider = speedDivider == 0 ? 1.0f : speedDivider;
     float playback = TPspeedOffset / divider;  // root motion carries the character
     if (byCapsule) {
         const float speed = glm::length(Vec3(MoveVector.x, 0, MoveVector.z));
@@ -350,7 +349,7 @@ void Controller::OnAnimatorMove() {
     if (isCharacterInLobby || !a || TypeOfCamera == CT::FirstPerson ||
         MovementType == CharacterHelper::MovementType::Realistic)
         return;
-    const float divider = speedDevider == 0 ? 1.0f : speedDevider;
+    const float divider = speedDivider == 0 ? 1.0f : speedDivider;
     SetAnimFloat("Speed Devider", TPspeedOffset / divider);
     const bool aiming = GetAnimBool("Aim");
     Transform& t = transform();

@@ -86,15 +86,15 @@ float ShootBodyPart(Controller& attacker, const BodyPartCollider& part, float we
                      &part);
         return 0;
     }
-    if (!(part.damageMultiplayer >= 0) || !std::isfinite(part.damageMultiplayer)) {
-        Log::Error("BodyPartCollider: damageMultiplayer must be zero or more; no damage", &part);
+    if (!(part.damageMultiplier >= 0) || !std::isfinite(part.damageMultiplier)) {
+        Log::Error("BodyPartCollider: damageMultiplier must be zero or more; no damage", &part);
         return 0;
     }
     if (!(weaponDamage >= 0) || !std::isfinite(weaponDamage)) {
         Log::Error("Weapon: weapon_damage must be zero or more; no damage", &attacker);
         return 0;
     }
-    const int damage = DamageRules::BulletDamage(part.damageMultiplayer, weaponDamage);
+    const int damage = DamageRules::BulletDamage(part.damageMultiplier, weaponDamage);
     const KillAward& award =
         part.bodyPart == BodyPartCollider::BodyPart::Head ? kHeadshotKill : kBulletKill;
     const std::optional<float> applied =

@@ -63,12 +63,12 @@ bool IsBackward(Direction d) {
 }
 
 float MoveSpeed(const CharacterHelper::Speeds& s, Direction d, bool isSprint, bool isCrouch,
-                float speedDevider) {
-    if (speedDevider == 0) {
-        Log::WarningOnce("Controller.speedDevider.zero",
-                         "(Controller) <color=yellow>speedDevider is 0</color>; speeds are used "
+                float speedDivider) {
+    if (speedDivider == 0) {
+        Log::WarningOnce("Controller.speedDivider.zero",
+                         "(Controller) <color=yellow>speedDivider is 0</color>; speeds are used "
                          "undivided.");
-        speedDevider = 1;
+        speedDivider = 1;
     }
     float speed = 0;
     if (IsForward(d))
@@ -80,7 +80,7 @@ float MoveSpeed(const CharacterHelper::Speeds& s, Direction d, bool isSprint, bo
     else if (d == Direction::Left || d == Direction::Right)
         speed =
             isSprint ? s.RunLateralSpeed : (isCrouch ? s.CrouchLateralSpeed : s.NormLateralSpeed);
-    return speed / speedDevider;
+    return speed / speedDivider;
 }
 
 float NoiseTarget(const NoiseRadii& r, bool hasMovementInput, bool isSprint, bool isCrouch) {

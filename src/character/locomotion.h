@@ -29,9 +29,9 @@ bool IsBackward(Direction d);  // Backward, BackwardLeft, BackwardRight
 
 // Speed of a view in m/s: run, crouch or normal speed of the direction's kind (forward,
 // backward or lateral), sprinting winning over crouching; 0 when stationary. Divided by
-// speedDevider; a divisor of 0 would make every speed infinite, so it counts as 1 (warned).
+// speedDivider; a divisor of 0 would make every speed infinite, so it counts as 1 (warned).
 float MoveSpeed(const CharacterHelper::Speeds& speeds, Direction direction, bool isSprint,
-                bool isCrouch, float speedDevider);
+                bool isCrouch, float speedDivider);
 
 // The noise radius the character's noise sphere eases toward, from its activity.
 struct NoiseRadii {

@@ -1,6 +1,6 @@
 #pragma once
 // Speeds of one view (first person, third person or top down). Units per second, before
-// division by the controller's speedDevider; JumpSpeed scales the rise (x 0.1 per second of
+// division by the controller's speedDivider; JumpSpeed scales the rise (x 0.1 per second of
 // Lerp factor) and JumpHeight is the rise in metres.
 namespace sortie::CharacterHelper {
 

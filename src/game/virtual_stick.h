@@ -15,7 +15,7 @@ namespace sortie {
 enum class StickKind { Controller, Camera };  // movement stick, camera stick
 
 // A stick's finger and points; the character and the camera rig keep these in their own
-// fields (touchId, MobileTouchjPointA/B, MobileMoveStickDirection).
+// fields (touchId, MobileTouchPointA/B, MobileMoveStickDirection).
 struct StickFrame {
     std::span<const Touch> touches;  // this frame's touches, in order
     Vec2 screenSize{0};              // pixels
@@ -42,7 +42,7 @@ StickFrame CurrentStickFrame(World& world);
 // which frees the look).
 Vec2 TouchLook(std::span<const Touch> touches, Vec2 screenSize, int& touchId, bool firstPerson);
 
-// The camera rig's touch state (its fields touchId, MobileTouchjPointA/B,
+// The camera rig's touch state (its fields touchId, MobileTouchPointA/B,
 // MobileMoveStickDirection and useCameraJoystic), viewed.
 struct CameraTouchFields {
     int& touchId;  // finger of the touch look or of the camera stick, -1 when free

@@ -22,8 +22,7 @@ bool HasComponentOfType(const GameObject& root, std::string_view typeName) {
 void InventoryManager::Activate() {
     Controller = GetComponent<sortie::Controller>();
     RegisterReloadEvents();
-    // 1. The lobby preview shows the character only. (The character learns it is one when
-    // the lobby joins with the online game.)
+    // The lobby preview shows the character only.
     if (Controller && Controller->isCharacterInLobby) {
         if (ui::Canvas* c = canvas.get()) c->gameObject().SetActive(false);
         return;
@@ -50,7 +49,7 @@ void InventoryManager::Activate() {
     // 3.
     FindWeapons();
 
-    // 4. The grenade arc's line (the engine's lines are always texture-stretched).
+    // The grenade arc's line (the engine's lines are always texture-stretched).
     if (!LineRenderer) {
         auto* line = gameObject().AddComponent<sortie::LineRenderer>();
         line->SetEnabled(false);
@@ -75,7 +74,7 @@ void InventoryManager::Activate() {
     }
     if (Controller && !Controller->isMultiplayerCharacter) WireOnScreenControls();
 
-    // 7. The starting entry: the next usable one after slot 0's first.
+    // The starting entry: the next usable one after slot 0's first.
     FindWeapon(true, true);
 
     // 8. The wheel starts closed (step 7 leaves no pending selection for it to apply).
@@ -84,8 +83,6 @@ void InventoryManager::Activate() {
 
 void InventoryManager::FindWeapons() {
     hasAnyWeapon = false;
-    // (A scene with the adjustment marker creates no weapons; the marker joins with the
-    // adjustment tools.)
 
     for (auto& slot : slots) {
         for (const auto& entry : slot.weaponSlotInGame)

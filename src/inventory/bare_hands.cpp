@@ -70,8 +70,6 @@ void InventoryManager::DisablePunchAttack() {
     inventory::SetAnimBool(c, "Attack", false);
     inventory::SetAnimBool(c, "Pause", false);
     inventory::SetAnimBool(c, "MeleeAttack", false);
-    // (A local online character tells the others here: CharacterSync.MeleeAttack(false, 0),
-    // which joins with the character synchronisation.)
 }
 
 void InventoryManager::FrameStep(float dt) {
@@ -89,10 +87,10 @@ void InventoryManager::FrameStep(float dt) {
     }
     FlashFadeStep(dt);
     if (c->ActiveCharacter && BareHandsCurrent()) {
-        // 1. The punch: the attack key going down, or the on-screen attack control held.
+        // The punch: the attack key going down, or the on-screen attack control held.
         if (AttackPressed(*c) || UIButtonAttack) Punch();
 
-        // 2. The aim: the key toggles the zoom; the gamepad holds it.
+        // The aim: the key toggles the zoom; the gamepad holds it.
         const bool mobileDebug = c->projectSettings && c->projectSettings->mobileDebug;
         if (!mobileDebug && AimEnabled(*c)) {
             CameraRigLink* rig = c->CameraRig();
@@ -112,7 +110,7 @@ void InventoryManager::FrameStep(float dt) {
         }
     }
 
-    // 3. The punch timer, with or without a weapon: the animation part of a punch ends at half
+    // The punch timer, with or without a weapon: the animation part of a punch ends at half
     // the rate in third person (the whole rate in the other views), the punch at the rate.
     _rateOfAttack += dt;
     if (activateMeleeTimer) {

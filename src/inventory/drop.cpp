@@ -126,7 +126,6 @@ bool InventoryManager::DropWeapon(bool getNewWeapon) {
         HandsOnly(false);
 
     if (!remote) {
-        // (Telling the others of the drop joins with the character synchronisation.)
         canDropWeapon = false;
         droppedPickUp_ = Ref<PickUp>(pickUp);
         StopRoutine(dropLockRoutine_);

@@ -10,8 +10,6 @@ namespace sortie {
 
 void InventoryManager::HandsOnly(bool sendToNetwork) {
     sortie::Controller* c = Controller.get();
-    // (A local online character tells the others here: CharacterSync.ChangeWeapon(false),
-    // which joins with the character synchronisation.)
     (void)sendToNetwork;
     if (auto* ui = c ? c->UIManager.As<UIManager>().get() : nullptr)
         if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get()) ammo->gameObject().SetActive(false);
@@ -23,7 +21,7 @@ void InventoryManager::HandsOnly(bool sendToNetwork) {
     inventory::SetAnimBool(c, "NoWeapons", true);
     StopRoutine(takeRoutine_);
     takeRoutine_ = 0;
-    if (c) c->speedDevider = 1;
+    if (c) c->speedDivider = 1;
     if (Animator* a = inventory::CharacterAnimator(c)) {
         a->Play("Take Weapon", kFirstPersonHandsLayer);
         a->Play("Take Weapon", kThirdPersonHandsLayer);

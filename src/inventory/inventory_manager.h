@@ -180,8 +180,7 @@ public:
     // The bare-hands aim: toggles the camera's zoom when WeaponsHelper::CanAim allows it
     // (bare_hands.cpp).
     void Aim();
-    // On-screen aim control: with bare hands Aim() (the held weapon's aim joins with the
-    // weapons).
+    // On-screen aim control: with bare hands Aim().
     void UIAim();
     // Ends the animation part of a punch: animator "Attack", "Pause", "MeleeAttack" false.
     void DisablePunchAttack();

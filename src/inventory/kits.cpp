@@ -59,7 +59,6 @@ void InventoryManager::UseHealthKit() {
     HealthKits.erase(HealthKits.begin() + shown);
     currentHealthKit = NextShownKit(shown, HealthKits.size());
     RedrawWheel({"health"});
-    // (Telling the others joins with the character synchronisation.)
 }
 
 void InventoryManager::UseAmmoKit() {

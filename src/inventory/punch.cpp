@@ -48,8 +48,6 @@ void InventoryManager::Punch() {
     Animator* a = inventory::CharacterAnimator(c);
     if (a && thirdPerson) a->Play("Melee", 0, kMeleeStartTime);
 
-    // 6. (A local online character also tells the others of the punch and its clip; that
-    // joins with the character synchronisation.)
     if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(true);
     if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(true);
     _rateOfAttack = 0;

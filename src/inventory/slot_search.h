@@ -8,9 +8,8 @@
 namespace sortie::CharacterHelper {
 
 // Whether an entry may become current. The bare hands always may. A weapon entry may unless
-// it is a grenade weapon without grenades, which its controller's current attack tells; that
-// joins with the weapons, and until then no entry holds a weapon, so only the bare hands
-// are offered. An entry with neither (its weapon gone) never may.
+// it is a grenade weapon without grenades, which its controller's current attack tells. An
+// entry with neither (its weapon gone) never may.
 bool EntryUsable(const Weapon& entry);
 
 // The first index from `currentWeaponIndex` upward (`plus`) or downward whose entry in

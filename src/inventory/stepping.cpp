@@ -25,7 +25,7 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
     currentSlot = WrapSlot(currentSlot);
     auto& here = slots[size_t(currentSlot)];
 
-    // 1. Within the current slot when it holds several entries.
+    // Within the current slot when it holds several entries.
     if (here.weaponSlotInGame.size() > 1) {
         const int from = here.currentWeaponInSlot + (plus ? 1 : -1);
         const int found = CharacterHelper::FindWeapon(slots, currentSlot, from, plus);
@@ -39,7 +39,7 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
         }
     }
 
-    // 2. Across the slots, at most eight steps: forward the search starts at each slot's
+    // Across the slots, at most eight steps: forward the search starts at each slot's
     // first entry, backward at its last; the current slot itself comes last.
     Helper::ChangeButtonColor(Controller ? Controller->UIManager.As<UIManager>().get() : nullptr,
                               currentSlot, "norm");
@@ -72,7 +72,7 @@ void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
         }
     }
 
-    // 3. Nothing usable but what is held (or nothing at all): the weapon is put away and the
+    // Nothing usable but what is held (or nothing at all): the weapon is put away and the
     // hands are empty, so a lone weapon without bare hands steps to hands only.
     if (auto* ui = Controller ? Controller->UIManager.As<UIManager>().get() : nullptr)
         if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get()) ammo->gameObject().SetActive(false);

@@ -76,10 +76,9 @@ void InventoryManager::Switch(int slot, bool isGrenade, bool sendToNetwork) {
     takeRoutine_ = StartRoutine(TakeWeapon(take));
     inventory::SetAnimBool(c, "CanWalkWithWeapon", true);
     inventory::SetAnimBool(c, "NoWeapons", false);
-    if (c) c->speedDevider = SpeedDivider(w->Weight);
+    if (c) c->speedDivider = SpeedDivider(w->Weight);
     hasAnyWeapon = true;
     if (!c || c->isMultiplayerCharacter) return;
-    // (Telling the others of the change joins with the character synchronisation.)
     (void)sendToNetwork;
     if (auto* ui = c->UIManager.As<UIManager>().get())
         if (ui::Text* ammo = ui->CharacterUI.WeaponAmmo.get()) ammo->gameObject().SetActive(true);

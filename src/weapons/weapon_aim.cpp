@@ -74,7 +74,7 @@ void WeaponController::Aim(bool instantly, bool notSendToMultiplayer, bool gamep
             aimTimeout = false;
             _scatter = a->ScatterOfBullets;
         }
-        (void)notSendToMultiplayer;  // (the aim event joins with the synchronisation)
+        (void)notSendToMultiplayer;
         isAimEnabled = false;
     }
 

@@ -148,7 +148,7 @@ TEST_F(ProvingGround, BodyPartsCarryCollidersOnTheirLimbs) {
         ASSERT_NE(record, nullptr) << "given its damage record before the first frame";
         EXPECT_EQ(record->Controller.get(), character);
         EXPECT_EQ(record->bodyPart, expected[i].first);
-        EXPECT_EQ(record->damageMultiplayer, expected[i].second);
+        EXPECT_EQ(record->damageMultiplier, expected[i].second);
         EXPECT_EQ(record->checkColliders, i == 0) << "bone 0 is the sensor";
         const Collider* collider = bone.GetComponent<Collider>();
         const Rigidbody* body = bone.GetComponent<Rigidbody>();

@@ -19,7 +19,7 @@ TEST(CameraControllerData, AFreshRigHasTheDocumentedDefaults) {
     EXPECT_EQ(rig.CrosshairOffsetX, 0);
     EXPECT_EQ(rig.CrosshairOffsetY, 300);
     EXPECT_EQ(rig.cameraMovementDistance, 5);
-    EXPECT_EQ(rig.crosshairMultiplayer, 1);
+    EXPECT_EQ(rig.crosshairMultiplier, 1);
     EXPECT_EQ(rig.touchId, -1);
     EXPECT_FALSE(rig.setCameraType);
     EXPECT_TRUE(rig.disabledObjects.empty());

@@ -62,7 +62,7 @@ TEST(CharacterData, FreshControllerState) {
     EXPECT_EQ(c->PlayerHealth, 100);
     EXPECT_EQ(c->defaultHeight, -1);
     EXPECT_EQ(c->headHeight, -1);
-    EXPECT_EQ(c->speedDevider, 1);
+    EXPECT_EQ(c->speedDivider, 1);
     EXPECT_EQ(c->CrouchHeight, 0.5f);
     EXPECT_EQ(c->touchId, -1);
     EXPECT_EQ(c->SmoothIKSwitch, 1);
@@ -86,7 +86,7 @@ TEST(CharacterData, ScenesSetConfiguredFieldsByName) {
     ctx.file = "character.json";
     type->read(*c, Json::parse(R"({
         "TPSpeed": {"NormForwardSpeed": 5, "RunForwardSpeed": 9},
-        "TypeOfCamera": 1, "MyTeam": 1, "characterTag": 2, "speedDevider": 2,
+        "TypeOfCamera": 1, "MyTeam": 1, "characterTag": 2, "speedDivider": 2,
         "CameraParameters": {"ActiveTP": false, "LockCamera": true},
         "CharacterOffset": {"CharacterHeight": -0.6}, "IdleNoise": 1.5})"),
                ctx);

@@ -178,9 +178,9 @@ TEST_F(DamageTest, BadInputIsReportedAndChangesNoHealth) {
     victim->ExplosionDamage(INFINITY, "Shooter", nullptr, false);
     EXPECT_EQ(log.Count(LogLevel::Error, "damage must be"), 3);
 
-    Part(*victim, 3).damageMultiplayer = -1;
+    Part(*victim, 3).damageMultiplier = -1;
     EXPECT_EQ(ShootBodyPart(*shooter, Part(*victim, 3), 30, nullptr), 0);
-    EXPECT_TRUE(log.Contains("damageMultiplayer"));
+    EXPECT_TRUE(log.Contains("damageMultiplier"));
 
     Part(*victim, 4).Controller = nullptr;
     EXPECT_EQ(ShootBodyPart(*shooter, Part(*victim, 4), 30, nullptr), 0);

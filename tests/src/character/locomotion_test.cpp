@@ -89,7 +89,7 @@ TEST(Locomotion, ZeroSpeedDividerWarnsInsteadOfGivingInfiniteSpeed) {
     LogCapture log;
     CharacterHelper::Speeds s;
     EXPECT_EQ(Locomotion::MoveSpeed(s, D::Forward, false, false, 0), 4);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "speedDevider"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "speedDivider"), 1);
 }
 
 TEST(Locomotion, ControllerUsesTheSpeedsOfItsView) {
@@ -104,7 +104,7 @@ TEST(Locomotion, ControllerUsesTheSpeedsOfItsView) {
     c->TypeOfCamera = CharacterHelper::CameraType::ThirdPerson;
     EXPECT_EQ(c->MoveSpeed(), 2);
     c->TypeOfCamera = CharacterHelper::CameraType::TopDown;
-    c->speedDevider = 2;
+    c->speedDivider = 2;
     EXPECT_EQ(c->MoveSpeed(), 1.5f);
 }
 

@@ -12,7 +12,7 @@ class HandsOnly : public test::InventoryTest {};
 TEST_F(HandsOnly, ThePlaceholdersTakeTheHandsClipsAndTheAnimatorShowsNoWeapon) {
     AuthorBareHands(0);
     inventory->HandsRun = nullptr;  // its placeholder stays as it is, with a warning
-    c->speedDevider = 1.2f;         // left by a heavy weapon
+    c->speedDivider = 1.2f;         // left by a heavy weapon
     inventory->SmoothIKSwitch = 1.5f;
     LogCapture log;
     Activate();
@@ -26,7 +26,7 @@ TEST_F(HandsOnly, ThePlaceholdersTakeTheHandsClipsAndTheAnimatorShowsNoWeapon) {
               1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "[Hands Idle]"), 0);
     EXPECT_TRUE(animator->GetBool("NoWeapons"));
-    EXPECT_FLOAT_EQ(c->speedDevider, 1);
+    EXPECT_FLOAT_EQ(c->speedDivider, 1);
     EXPECT_EQ(inventory->SmoothIKSwitch, 0);
     for (int layer : {1, 2})
         EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(layer).IsName("Take Weapon")) << layer;

@@ -69,7 +69,7 @@ TEST_F(Switching, TheWeightOfTheHeldWeaponDividesTheSpeedUntilTheNextSwitch) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         if (i > 0) inventory->FindWeapon(true, false);
         EXPECT_EQ(Held(), expected[i].first);
-        EXPECT_FLOAT_EQ(c->speedDevider, expected[i].second) << expected[i].first;
+        EXPECT_FLOAT_EQ(c->speedDivider, expected[i].second) << expected[i].first;
     }
 }
 

@@ -182,7 +182,7 @@ protected:
         part = chest->AddComponent<BodyPartCollider>();
         part->Controller = victim;
         part->bodyPart = BodyPartCollider::BodyPart::Body;
-        part->damageMultiplayer = 1.5f;
+        part->damageMultiplier = 1.5f;
         victim->MyTeam = Teams::Blue;  // an opponent of the shooter's Red
     }
     // One first-person shot at the chest with weapon damage 25.
