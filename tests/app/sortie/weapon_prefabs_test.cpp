@@ -26,6 +26,7 @@ void PrintTo(const WeaponPrefab& w, std::ostream* out) {
 }
 
 const WeaponPrefab kPrefabs[] = {
+    {"rifle", Type::Bullets, true, true},  // the proving ground player's
     {"assault_rifle", Type::Bullets, true, true},
     {"pump_shotgun", Type::Bullets, true, true},
     {"pistol", Type::Bullets, true, true},
