@@ -27,6 +27,12 @@ void Prepare(Controller& c, const Ref<ui::Image>& bar, const Ref<ui::Image>& bac
     if (enemy >= 0)
         for (const Ref<Transform>& bone : c.BodyParts)
             if (Transform* t = bone.get()) t->gameObject().SetLayer(enemy);
+    // Its head mesh leaves "Head", which the player's first-person view leaves out (that layer
+    // is for a character's own head): the dummy is never seen through its own eyes.
+    const int head = Layers::NameToLayer("Head");
+    if (enemy >= 0 && head >= 0)
+        for (Renderer* r : c.gameObject().GetComponentsInChildren<Renderer>(true))
+            if (r->gameObject().layer() == head) r->gameObject().SetLayer(enemy);
     c.PlayerHealthBar = bar;
     c.PlayerHealthBarBackground = background;
     if (ui::Image* b = background.get()) b->gameObject().SetActive(true);

@@ -6,6 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
 #include "src/character/body_part_collider.h"
 #include "src/character/damage_rules.h"
 #include "src/character/training_dummy.h"
@@ -51,6 +52,9 @@ TEST_F(TrainingDummyTest, StandsAsATargetWithItsBarOverItsHead) {
     EXPECT_FALSE(dummy->ActiveCharacter);
     EXPECT_TRUE(character->ActiveCharacter) << "the player keeps the input";
     EXPECT_EQ(dummy->BodyParts[2]->gameObject().layer(), Layers::NameToLayer("Enemy"));
+    for (const Renderer* r : dummy->gameObject().GetComponentsInChildren<Renderer>(true))
+        EXPECT_NE(r->gameObject().layer(), Layers::NameToLayer("Head"))
+            << r->gameObject().name() << ": the first-person view would leave it out";
     EXPECT_FALSE(dummy->thisCamera->activeSelf()) << "no second camera";
     ASSERT_TRUE(trainer->healthBar);
     EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, 1);
@@ -147,6 +151,9 @@ TEST_F(TrainingDummyTest, ResetStandsItUpWithFullHealth) {
     EXPECT_TRUE(Body(0).isKinematic);
     EXPECT_GT(dummy->BodyParts[2]->position().y, 1.4f) << "the head is up again";
     EXPECT_EQ(dummy->BodyParts[2]->gameObject().layer(), Layers::NameToLayer("Enemy"));
+    for (const Renderer* r : dummy->gameObject().GetComponentsInChildren<Renderer>(true))
+        EXPECT_NE(r->gameObject().layer(), Layers::NameToLayer("Head"))
+            << r->gameObject().name() << ": the first-person view would leave it out";
     EXPECT_FALSE(dummy->thisCamera->activeSelf());
 }
 
