@@ -8,16 +8,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/decal_projector.h"
+#include "engine/render/draw_queue.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/light.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shaders.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/render/trail_renderer.h"
 
 namespace sortie {
 
@@ -84,20 +83,6 @@ std::shared_ptr<Texture2D> MakeSoftDot() {
 }
 
 }  // namespace
-
-struct GlRenderer::DrawItem {
-    enum Kind { MeshKind, EffectKind, DecalKind } kind = MeshKind;
-    const Renderer* renderer = nullptr;
-    std::shared_ptr<Mesh> mesh;
-    const Material* material = nullptr;
-    Mat4 model{1};
-    bool skinned = false;
-    const SkinnedMeshRenderer* skin = nullptr;
-    const SubMesh* sub = nullptr;
-    int queue = kQueueGeometry;
-    float distance = 0;
-    EffectGeometry geometry;
-};
 
 GlRenderer::GlRenderer() {
     standard_ =
@@ -266,7 +251,8 @@ void GlRenderer::DrawScene(const FrameInput& in, const std::vector<Camera*>& cam
     if (!viewer && !cameras.empty()) viewer = cameras.back();
     // The shadow sampler needs a depth texture bound even when nothing casts.
     const RenderQuality& quality = *in.quality;
-    EnsureShadowMap(std::clamp(std::min(in.settings->shadowMapSize, quality.shadowResolution), 256, 4096));
+    EnsureShadowMap(
+        std::clamp(std::min(in.settings->shadowMapSize, quality.shadowResolution), 256, 4096));
     if (quality.shadows && sun && viewer && sun->shadows != LightShadows::None) {
         RenderShadowMap(in, *viewer, *sun);
         stats.shadowMap = true;
@@ -276,7 +262,8 @@ void GlRenderer::DrawScene(const FrameInput& in, const std::vector<Camera*>& cam
     const int sw = std::max(1, int(std::lround(in.screenWidth * quality.resolutionScale)));
     const int sh = std::max(1, int(std::lround(in.screenHeight * quality.resolutionScale)));
     scaledScene_ = sw < in.screenWidth || sh < in.screenHeight;
-    if (scaledScene_ && (!sceneTarget_.fbo || sceneTarget_.width != sw || sceneTarget_.height != sh))
+    if (scaledScene_ &&
+        (!sceneTarget_.fbo || sceneTarget_.width != sw || sceneTarget_.height != sh))
         scaledScene_ = sceneTarget_.Create(sw, sh);
     stats.sceneWidth = scaledScene_ ? sw : in.screenWidth;
     stats.sceneHeight = scaledScene_ ? sh : in.screenHeight;
@@ -413,17 +400,23 @@ void GlRenderer::DrawSky(const FrameInput& in, const Camera& cam) {
 }
 
 void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
-    int tw = in.screenWidth, th = in.screenHeight;
+    if (!BindCameraTarget(in, cam)) return;
+    ClearCamera(in, cam);
+    std::vector<DrawItem> items =
+        CollectDrawItems({in.system, effectDefault_.get(), in.quality->effects}, cam, *stats_);
+    SortDrawItems(items);
+    DrawItems(in, items);
+}
+
+bool GlRenderer::BindCameraTarget(const FrameInput& in, Camera& cam) {
     if (cam.targetTexture) {
         RenderTexture& rt = *cam.targetTexture;
         bool stale = false;
         GpuTarget& t = targets_.Get(cam.targetTexture, rt.version, stale);
         if (stale || !t.fbo) t.Create(rt.width(), rt.height());
         rt.colorTextureId_ = t.color;
-        if (!t.fbo) return;
+        if (!t.fbo) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        tw = rt.width();
-        th = rt.height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, scaledScene_ ? sceneTarget_.fbo : 0);
     }
@@ -441,12 +434,13 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
-    (void)tw;
-    (void)th;
     viewProj_ = cam.viewProjectionMatrix();
     eye_ = cam.transform().position();
     ++stats_->cameras;
+    return true;
+}
 
+void GlRenderer::ClearCamera(const FrameInput& in, const Camera& cam) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -465,113 +459,9 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
         case CameraClearFlags::Nothing:
             break;
     }
+}
 
-    // Collect what this camera draws.
-    const Frustum frustum = Frustum::FromViewProjection(viewProj_);
-    std::vector<DrawItem> items;
-    const Material* fallback = nullptr;
-    static const Material kDefault;
-    fallback = &kDefault;
-    auto materialAt = [&](const Renderer& r, size_t i) -> const Material* {
-        if (r.materials.empty()) return fallback;
-        const auto& m = r.materials[std::min(i, r.materials.size() - 1)];
-        return m ? m.get() : fallback;
-    };
-    for (Renderer* r : in.system->renderers()) {
-        if (!RenderSystem::Draws(cam, *r)) continue;
-        const Mat4& model = r->transform().localToWorldMatrix();
-        std::shared_ptr<Mesh> mesh;
-        bool skinned = false;
-        const SkinnedMeshRenderer* skin = nullptr;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            if (auto* mf = mr->GetComponent<MeshFilter>()) mesh = mf->sharedMesh;
-        } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-            mesh = sr->sharedMesh;
-            skinned = sr->CanSkin();
-            skin = sr;
-        } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-            DrawItem it;
-            it.kind = DrawItem::EffectKind;
-            it.renderer = r;
-            it.material = r->sharedMaterial() ? r->sharedMaterial().get() : effectDefault_.get();
-            it.queue = std::max(it.material->effectiveRenderQueue(), kQueueTransparentFrom);
-            lr->BuildGeometry(eye_, it.geometry);
-            if (it.geometry.indices.empty()) continue;
-            it.distance = glm::length(it.geometry.vertices[0].position - eye_);
-            items.push_back(std::move(it));
-            continue;
-        } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
-            DrawItem it;
-            it.kind = DrawItem::EffectKind;
-            it.renderer = r;
-            it.material = r->sharedMaterial() ? r->sharedMaterial().get() : effectDefault_.get();
-            it.queue = std::max(it.material->effectiveRenderQueue(), kQueueTransparentFrom);
-            tr->BuildGeometry(eye_, it.geometry);
-            if (it.geometry.indices.empty()) continue;
-            it.distance = glm::length(it.geometry.vertices[0].position - eye_);
-            items.push_back(std::move(it));
-            continue;
-        }
-        if (!mesh) continue;
-        const Vec3 centre = Vec3(model * Vec4(mesh->bounds().center, 1));
-        // Skinned meshes move with their bones, away from their bounds: never culled.
-        if (!skinned) {
-            const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                          glm::length(Vec3(model[2]))});
-            if (!frustum.Intersects(centre, glm::length(mesh->bounds().extents) * scale)) {
-                ++stats_->culled;
-                continue;
-            }
-        }
-        const float dist = glm::length(centre - eye_);
-        const auto& subs = mesh->data.subMeshes;
-        const size_t nsub = std::max<size_t>(1, subs.size());
-        for (size_t i = 0; i < nsub; ++i) {
-            DrawItem it;
-            it.renderer = r;
-            it.mesh = mesh;
-            it.material = materialAt(*r, i);
-            it.model = model;
-            it.skinned = skinned;
-            it.skin = skin;
-            it.sub = subs.empty() ? nullptr : &subs[i];
-            it.queue = it.material->effectiveRenderQueue();
-            it.distance = dist;
-            items.push_back(std::move(it));
-        }
-    }
-    const bool effects = in.quality->effects;
-    for (ParticleSystem* ps : in.system->particleSystems()) {
-        if (!effects) break;
-        if (!ps->isActiveAndEnabled() || !cam.Draws(ps->gameObject().layer())) continue;
-        if (ps->particleCount() == 0) continue;
-        DrawItem it;
-        it.kind = DrawItem::EffectKind;
-        it.material = ps->material ? ps->material.get() : effectDefault_.get();
-        it.queue = std::max(it.material->effectiveRenderQueue(), kQueueTransparentFrom);
-        ps->BuildGeometry(eye_, cam.transform().up(), it.geometry);
-        it.distance = glm::length(ps->transform().position() - eye_);
-        items.push_back(std::move(it));
-        ++stats_->effects;
-    }
-    for (DecalProjector* d : in.system->decals()) {
-        if (!effects) break;
-        if (!d->isActiveAndEnabled() || !cam.Draws(d->gameObject().layer())) continue;
-        DrawItem it;
-        it.kind = DrawItem::DecalKind;
-        it.material = d->material ? d->material.get() : nullptr;
-        it.queue = kQueueAlphaTest + 1;  // after opaque surfaces, before transparent ones
-        d->BuildGeometry(it.geometry);
-        items.push_back(std::move(it));
-        ++stats_->effects;
-    }
-
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue >= kQueueTransparentFrom) return a.distance > b.distance;  // back to front
-        return false;
-    });
-
+void GlRenderer::DrawItems(const FrameInput& in, const std::vector<DrawItem>& items) {
     standard_->Use();
     SetFrameUniforms(*standard_, in, eye_);
     effect_->Use();

@@ -12,6 +12,7 @@ namespace sortie {
 
 class Material;
 class Mesh;
+struct DrawItem;
 
 class GlRenderer {
 public:
@@ -34,10 +35,13 @@ public:
     void Sweep();
 
 private:
-    struct DrawItem;
     void EnsureShadowMap(int size);
     void RenderShadowMap(const FrameInput& in, const Camera& viewer, const Light& sun);
+    // One camera: its target and viewport, its clear, then what it sees in draw order.
     void RenderCamera(const FrameInput& in, Camera& cam);
+    bool BindCameraTarget(const FrameInput& in, Camera& cam);  // false: no target to draw in
+    void ClearCamera(const FrameInput& in, const Camera& cam);
+    void DrawItems(const FrameInput& in, const std::vector<DrawItem>& items);
     void DrawSky(const FrameInput& in, const Camera& cam);
     void DrawMeshItem(const DrawItem& item, bool shadowPass);
     void DrawEffect(const EffectGeometry& geo, const Material* material, bool decal);
@@ -63,7 +67,7 @@ private:
     bool scaledScene_ = false;  // this frame's screen views go to sceneTarget_
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    Mat4 shadowMatrix_{1};  // world to shadow-map texture coordinates and depth
+    Mat4 shadowMatrix_{1};        // world to shadow-map texture coordinates and depth
     float shadowDepthRange_ = 1;  // metres of light depth that the map's 0..1 spans
     bool shadowsOn_ = false;
     int shadowMode_ = 2;                  // 1 hard, 2 soft (filtered)
