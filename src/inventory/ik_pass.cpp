@@ -54,8 +54,13 @@ void InventoryManager::IKPass(int layer) {
     sortie::Controller* c = Controller.get();
     Animator* a = inventory::CharacterAnimator(c);
     if (!c || !a || c->isCharacterInLobby) return;
-    // Every layer has an IK pass; the blends advance once a frame.
-    if (layer != c->currentAnimatorLayer) return;
+    // Every layer has an IK pass; the blends advance once a frame, in the current layer's.
+    // The goals last between frames, so an earlier layer's pass would solve the hands onto
+    // last frame's goals before the targets are pinned to them: clear them there.
+    if (layer != c->currentAnimatorLayer) {
+        if (layer < c->currentAnimatorLayer) ClearHandGoals(*a);
+        return;
+    }
     const float dt = world().time().delta();
 
     auto* w = WeaponController.As<sortie::WeaponController>().get();

@@ -34,16 +34,30 @@ void PlaceIKObject(Transform* target, const Vec3& position, const Vec3& rotation
 
 }  // namespace
 
-HandsPose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
-    if (w.CanUseAimIK && w.isAimEnabled)
-        return {p.RightAimPosition, p.RightAimRotation, p.LeftAimPosition, p.LeftAimRotation};
-    if (w.CanUseWallIK && w.DetectObject)
-        return {p.RightHandWallPosition, p.RightHandWallRotation, p.LeftHandWallPosition,
-                p.LeftHandWallRotation};
-    if (w.CanUseCrouchIK && w.ActiveCrouchHands)
-        return {p.RightCrouchHandPosition, p.RightCrouchHandRotation, p.LeftCrouchHandPosition,
-                p.LeftCrouchHandRotation};
+HandsPose PoseOf(const WeaponsHelper::WeaponInfo& p, WeaponsHelper::HandState state) {
+    using WeaponsHelper::HandState;
+    switch (state) {
+        case HandState::Aim:
+            return {p.RightAimPosition, p.RightAimRotation, p.LeftAimPosition, p.LeftAimRotation};
+        case HandState::Wall:
+            return {p.RightHandWallPosition, p.RightHandWallRotation, p.LeftHandWallPosition,
+                    p.LeftHandWallRotation};
+        case HandState::Crouch:
+            return {p.RightCrouchHandPosition, p.RightCrouchHandRotation, p.LeftCrouchHandPosition,
+                    p.LeftCrouchHandRotation};
+        case HandState::Norm:
+        case HandState::None:
+            break;
+    }
     return {p.RightHandPosition, p.RightHandRotation, p.LeftHandPosition, p.LeftHandRotation};
+}
+
+HandsPose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& p) {
+    using WeaponsHelper::HandState;
+    if (w.CanUseAimIK && w.isAimEnabled) return PoseOf(p, HandState::Aim);
+    if (w.CanUseWallIK && w.DetectObject) return PoseOf(p, HandState::Wall);
+    if (w.CanUseCrouchIK && w.ActiveCrouchHands) return PoseOf(p, HandState::Crouch);
+    return PoseOf(p, HandState::Norm);
 }
 
 void CheckIK(WeaponController& w, const WeaponsHelper::WeaponInfo& p) {

@@ -24,6 +24,8 @@ void CreateObjects(WeaponController& w);
 struct HandsPose {
     Vec3 rightPosition, rightRotation, leftPosition, leftRotation;
 };
+// The four hand vectors of one of the preset's poses (None reads as Norm).
+HandsPose PoseOf(const WeaponsHelper::WeaponInfo& preset, WeaponsHelper::HandState state);
 HandsPose TargetPose(const WeaponController& w, const WeaponsHelper::WeaponInfo& preset);
 
 // The live targets take the pose TargetPose picks, the elbow hints theirs; all parented to the

@@ -2,6 +2,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/weapons/aim_gate.h"
+#include "src/weapons/hand_step.h"
+#include "src/weapons/ik_targets.h"
 #include "src/weapons/random_index.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
@@ -86,10 +88,20 @@ void WeaponController::Aim(bool instantly, bool notSendToMultiplayer, bool gamep
     if (!isAimEnabled) aimWasSetBeforeAttack = false;
     setHandsPositionsAim = false;
     if (thirdPerson) setCrouchHandsFirstly = false;
+    Transform* right = IkObjects.RightObject.get();
+    if (Transform* left = IkObjects.LeftObject.get(); left && right) left->SetParent(right, true);
     weapons::SetAnimBool(c, "CanWalkWithWeapon", false);
     if (!EitherHandsLayerIn(c, "Take Weapon")) {
         weapons::SnapLayerTo(c, 1, "Idle");
         weapons::SnapLayerTo(c, 2, "Idle");
+    }
+    // The transition starts from the pose being left.
+    if (const WeaponsHelper::WeaponInfo* preset = CurrentPreset()) {
+        using WeaponsHelper::HandState;
+        const HandState from = !isAimEnabled                  ? HandState::Aim
+                               : thirdPerson && c->isCrouch ? HandState::Crouch
+                                                             : HandState::Norm;
+        IKHelper::ChangeIKPosition(*this, IKHelper::PoseOf(*preset, from), world().time().delta());
     }
 }
 
@@ -99,13 +111,20 @@ void WeaponController::CrouchHands() {
     if (!setHandsPositionsAim || !setHandsPositionsCrouch || !setHandsPositionsObjectDetection)
         return;
     if (!CanUseCrouchIK || isAimEnabled || DetectObject) return;
+    using WeaponsHelper::HandState;
+    const WeaponsHelper::WeaponInfo* preset = CurrentPreset();
+    const float dt = world().time().delta();
+    // The transition starts from the pose being left.
     if (ActiveCrouchHands) {
-        const WeaponsHelper::WeaponInfo* preset = CurrentPreset();
-        if (!preset || !preset->disableIkInNormalState) setHandsPositionsCrouch = false;
+        if (!preset || !preset->disableIkInNormalState) {
+            setHandsPositionsCrouch = false;
+            if (preset) IKHelper::ChangeIKPosition(*this, IKHelper::PoseOf(*preset, HandState::Crouch), dt);
+        }
         ActiveCrouchHands = false;
     } else {
         setHandsPositionsCrouch = false;
         ActiveCrouchHands = true;
+        if (preset) IKHelper::ChangeIKPosition(*this, IKHelper::PoseOf(*preset, HandState::Norm), dt);
     }
 }
 

@@ -74,8 +74,8 @@ TEST_F(Reload, InFirstPersonWhileAimingTheWeaponIsLoweredAndTheReloadWaitsForThe
     w->Reload();
     EXPECT_TRUE(w->reloadVoidHasBeenActivated);
     EXPECT_FALSE(w->isReloadEnabled) << "lowering first";
-    w->setHandsPositionsAim = false;  // the hands are on their way down
-    Frames(10);
+    w->setHandsPositionsAim = false;  // the hands are on their way down (14 cm at 1 m/s)
+    Frames(4);
     EXPECT_FALSE(w->isReloadEnabled);
     w->setHandsPositionsAim = true;
     Frames(3);  // the wait ends 0.1 s after the hands have arrived
