@@ -1,7 +1,8 @@
 // The nine episodes of the mission scene as each is played: its guards stand on their patrol
-// routes, every episode has more and tougher ones than the one before, and reinforcements
-// come from the episode's own zones.
+// routes, every episode has more and tougher ones than the one before, with every enemy kind
+// from the fifth on, and reinforcements come from the episode's own zones.
 #include <algorithm>
+#include <set>
 
 #include "src/ai/enemy_controller.h"
 #include "src/game/game_manager.h"
@@ -18,7 +19,7 @@ using namespace shell;
 using MissionEpisodes = ShellScenesTest;
 
 TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
-    size_t guardsBefore = 0, reinforcementsBefore = 0;
+    size_t guardsBefore = 0, reinforcementsBefore = 0, kindsBefore = 0;
     float healthBefore = 0;
     for (int episode = 1; episode <= kEpisodes; ++episode) {
         SCOPED_TRACE("episode " + std::to_string(episode));
@@ -36,12 +37,17 @@ TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
         EXPECT_GE(guards.size(), size_t(KillsFor(episode))) << "enough to reach the target";
         EXPECT_GT(guards.size(), guardsBefore);
         float health = 0;
+        std::set<AIHelper::AttackTypes> kinds;
         for (auto* guard : guards) {
             health = std::max(health, guard->EnemyHealth);
+            if (!guard->Attacks.empty()) kinds.insert(guard->Attacks[0].AttackType);
             ASSERT_TRUE(guard->Behaviour) << guard->gameObject().name() << " has a route";
             EXPECT_GE(guard->Behaviour->points.size(), 2u);
         }
         EXPECT_GT(health, healthBefore) << "and each guard takes more to put down";
+        EXPECT_GE(kinds.size(), kindsBefore) << "no kind leaves once it has come";
+        if (episode >= 5) EXPECT_EQ(kinds.size(), 4u) << "bullets, rockets, fire and melee";
+        kindsBefore = kinds.size();
         guardsBefore = guards.size();
         healthBefore = health;
 
