@@ -23,8 +23,8 @@ constexpr float kFireAlert = 0.1f, kMeleeAlert = 2, kFistAlert = 3;
 void EnemyController::GetDamageInBodyColliders() {
     const float dt = world().time().delta();
     bool meleeSeen = false;
-    for (const Ref<Transform>& bone : BodyParts) {
-        const auto [part, attacker] = DamagingContactOf(bone);
+    for (const Ref<BodyPartCollider>& bone : bodyColliders_) {
+        const auto [part, attacker] = DamagingContactOf(bone.get());
         if (!attacker) continue;
         if (part->attackType == "Fire") {
             // Only a character's held flamethrower burns; its damage is per second.

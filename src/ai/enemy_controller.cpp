@@ -13,6 +13,7 @@
 #include "src/ai/enemy_body.h"
 #include "src/ai/enemy_roster.h"
 #include "src/ai/sight.h"
+#include "src/ai/target_on_mesh.h"
 #include "src/character/body_part_collider.h"
 #include "src/character/controller.h"
 #include "src/game/game_manager.h"
@@ -26,9 +27,6 @@ namespace {
 
 // Players are looked for once the enemy has run this long (s).
 constexpr float kFindPlayersDelay = 2;
-// The target counts as reachable when the mesh has a point this close below or beside it (m).
-constexpr float kOnNavMeshDistance = 3;
-constexpr float kNavSearchRadius = 1000;
 // Meters do not decay for this long after a hit (s).
 constexpr float kHitMemory = 3;
 // Seconds to fill a meter: per visible sight point and while heard.
@@ -75,7 +73,8 @@ void EnemyController::Awake() {
     SetActive(StateCanvas, UseStates);
     SetActive(HealthCanvas, UseHealthBar);
     Helper::ChangeLayersRecursively(transform(), "Enemy");
-    ManageEnemyBodyColliders(*this);
+    bodyColliders_.clear();
+    for (BodyPartCollider* part : ManageEnemyBodyColliders(*this)) bodyColliders_.push_back(part);
 }
 
 void EnemyController::Start() {
@@ -156,8 +155,7 @@ void EnemyController::TrackTarget() {
     if (GameObject* player = t->player.get()) {
         const Vec3 p = player->transform().position();
         const Vec3 probe(p.x, transform().position().y, p.z);
-        const NavMeshHit hit = world().System<NavSystem>().SamplePosition(probe, kNavSearchRadius);
-        playerOnNavMesh = hit.hit && glm::length(hit.position - probe) <= kOnNavMeshDistance;
+        playerOnNavMesh = world().System<TargetOnMesh>().Test(probe);
     } else {
         playerOnNavMesh = false;
     }

@@ -262,6 +262,8 @@ private:
     Helper::AnimationClipOverrides ClipOverrides;
     NavMeshAgent* agent_ = nullptr;
     bool dead_ = false;
+    // The parts set-up gave the bones, in BodyParts order (slots of empty bones are empty).
+    std::vector<Ref<BodyPartCollider>> bodyColliders_;
 };
 
 }  // namespace sortie

@@ -39,20 +39,20 @@ bool CheckRaycast(const Transform& target, const Transform& eye, float horizonta
     const Vec3 from = eye.position();
     const Vec3 to = target.position();
     const Vec3 toTarget = to - from;
-    const float yawDiff = mathx::DeltaAngle(YawOf(eye.forward()), YawOf(toTarget));
-    const float pitchDiff = mathx::DeltaAngle(PitchOf(eye.forward()), PitchOf(toTarget));
+    // The view window first: the line is cast only toward a point inside it.
+    const float halfHeight = HalfHeightAngle(height, distance);
+    if (halfHeight < 0) return false;
+    const Vec3 forward = eye.forward();
+    if (!(std::fabs(mathx::DeltaAngle(YawOf(forward), YawOf(toTarget))) < horizontalAngle / 2)) return false;
+    if (!(std::fabs(mathx::DeltaAngle(PitchOf(forward), PitchOf(toTarget))) < halfHeight)) return false;
+    if (inGrass && !attacking && glm::length(toTarget) > kCloseNoticeDistance) return false;
 
     int ignored = Layers::GetMask({"Enemy"});
     if (attacking) ignored |= Layers::GetMask({"Grass"});
     RaycastHit hit;
-    bool blocked = false;
     if (Physics::Linecast(from, to, hit, ~ignored) && hit.transform)
-        blocked = !SeesThrough(hit.transform->root().gameObject());
-    if (inGrass && !attacking && glm::length(toTarget) > kCloseNoticeDistance) blocked = true;
-
-    const float halfHeight = HalfHeightAngle(height, distance);
-    return std::fabs(yawDiff) < horizontalAngle / 2 && !blocked && halfHeight >= 0 &&
-           std::fabs(pitchDiff) < halfHeight;
+        return SeesThrough(hit.transform->root().gameObject());
+    return true;
 }
 
 }  // namespace sortie::AIHelper

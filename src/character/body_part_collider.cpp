@@ -9,7 +9,10 @@ namespace sortie {
 
 DamagingContact DamagingContactOf(const Ref<Transform>& boneRef) {
     Transform* bone = boneRef.get();
-    BodyPartCollider* part = bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr;
+    return DamagingContactOf(bone ? bone->gameObject().GetComponent<BodyPartCollider>() : nullptr);
+}
+
+DamagingContact DamagingContactOf(BodyPartCollider* part) {
     if (!part || !part->gettingDamage) return {};
     GameObject* source = part->attacking.get();
     return {part, source ? source->GetComponent<Controller>() : nullptr};

@@ -73,6 +73,8 @@ struct DamagingContact {
     Controller* attacker = nullptr;
 };
 DamagingContact DamagingContactOf(const Ref<Transform>& bone);
+// The same for a part already at hand (an owner that keeps its parts skips the lookup).
+DamagingContact DamagingContactOf(BodyPartCollider* part);
 
 // The bullet damage factor of `part` for an owner (a character or an AI enemy) that carries
 // headMultiplier, handsMultiplier, legsMultiplier and bodyMultiplier.
