@@ -1,6 +1,7 @@
 // Swept-sphere continuous collision for compound bodies: the motion of a fast body is swept as
-// a sphere of its CCD radius from its origin and clamped at the first solid thing it meets,
-// with the same pair rules as the rest of the simulation.
+// a sphere of its CCD radius from the centre of its colliders' bounds (not the body's origin,
+// which may lie outside them) and clamped at the first solid thing it meets, with the same pair
+// rules as the rest of the simulation.
 #include "engine/physics/bullet_bridge.h"
 
 namespace sortie {
@@ -58,17 +59,21 @@ bool DynamicsWorld::ClampCompoundMotion(btRigidBody& body, btScalar timeStep) {
     btTransform predicted;
     body.predictIntegratedTransform(timeStep, predicted);
     const btTransform& from = body.getWorldTransform();
-    if ((predicted.getOrigin() - from.getOrigin()).length2() <= threshold2) return false;
+    // The colliders' centre in the body's frame, carried along the predicted motion.
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 centre = (lo + hi) * btScalar(0.5);
+    const btTransform sweepFrom(btMatrix3x3::getIdentity(), from * centre);
+    const btTransform sweepTo(btMatrix3x3::getIdentity(), predicted * centre);
+    if ((sweepTo.getOrigin() - sweepFrom.getOrigin()).length2() <= threshold2) return false;
 
-    SweepCallback sweep(body, from.getOrigin(), predicted.getOrigin(),
+    SweepCallback sweep(body, sweepFrom.getOrigin(), sweepTo.getOrigin(),
                         *getBroadphase()->getOverlappingPairCache(), *getDispatcher());
     sweep.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
     sweep.m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
     sweep.m_collisionFilterMask = body.getBroadphaseHandle()->m_collisionFilterMask;
     btSphereShape sphere(body.getCcdSweptSphereRadius());
-    btTransform to = predicted;
-    to.setBasis(from.getBasis());
-    convexSweepTest(&sphere, from, to, sweep);
+    convexSweepTest(&sphere, sweepFrom, sweepTo, sweep);
     if (!sweep.hasHit() || !(sweep.m_closestHitFraction < 1)) return false;
 
     // Advance only to the hit; the contact there stops the body in the next step.

@@ -266,11 +266,16 @@ TEST_F(PhysicsBodies, FastBodyStopsAtAThinWall) {
         bool sphere;
         float speed;  // m/s toward the wall
         bool continuous;
+        float raised = 0;  // metres the collider sits above the body's origin
     };
+    // A wall of a low sill's height (y 0.8..1.2): a collider raised to it is stopped only when
+    // the sweep starts at the collider, not at the body's origin below the wall.
     const Case cases[] = {
         {"sphere at 40 m/s", true, 40, true},
         {"small box at 100 m/s", false, 100, true},
         {"sphere at 40 m/s without CCD", true, 40, false},
+        {"sphere 1 m above its origin at 40 m/s", true, 40, true, 1},
+        {"small box 1 m above its origin at 100 m/s", false, 100, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,12 +284,19 @@ TEST_F(PhysicsBodies, FastBodyStopsAtAThinWall) {
         w.System<PhysicsSystem>().SetGravity(Vec3(0));
         GameObject* wall = w.CreateObject("Wall");
         wall->transform().SetPosition(Vec3(2, 0, 0));
-        wall->AddComponent<BoxCollider>()->size = Vec3(0.2f, 4, 4);
+        auto* wallBox = wall->AddComponent<BoxCollider>();
+        wallBox->size = c.raised > 0 ? Vec3(0.2f, 0.4f, 4) : Vec3(0.2f, 4, 4);
+        wallBox->center = Vec3(0, c.raised, 0);
         GameObject* shot = w.CreateObject("Shot");
-        if (c.sphere)
-            shot->AddComponent<SphereCollider>()->radius = 0.05f;
-        else
-            shot->AddComponent<BoxCollider>()->size = Vec3(0.06f, 0.02f, 0.1f);  // a casing
+        if (c.sphere) {
+            auto* sphere = shot->AddComponent<SphereCollider>();
+            sphere->radius = 0.05f;
+            sphere->center = Vec3(0, c.raised, 0);
+        } else {
+            auto* box = shot->AddComponent<BoxCollider>();
+            box->size = Vec3(0.06f, 0.02f, 0.1f);  // a casing
+            box->center = Vec3(0, c.raised, 0);
+        }
         auto* rb = shot->AddComponent<Rigidbody>();
         rb->continuousCollision = c.continuous;
         rb->mass = 0.01f;
