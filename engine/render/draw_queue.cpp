@@ -111,6 +111,7 @@ std::vector<DrawItem> CollectDrawItems(const DrawQueueInput& in, const Camera& c
         if (ps->particleCount() == 0) continue;
         DrawItem it;
         it.kind = DrawItem::EffectKind;
+        it.particles = true;
         it.material = ps->material ? ps->material.get() : in.effectDefault;
         it.queue = std::max(it.material->effectiveRenderQueue(), kQueueTransparentFrom);
         ps->BuildGeometry(eye, cam.transform().up(), it.geometry);

@@ -32,6 +32,7 @@ struct DrawItem {
     int queue = 0;       // the material's render queue (lower draws first)
     float distance = 0;  // metres from the eye: mesh bounds' centre, first effect vertex
     EffectGeometry geometry;
+    bool particles = false;  // an EffectKind item of a particle system
 };
 
 struct DrawQueueInput {

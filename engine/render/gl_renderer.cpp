@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_blur.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shaders.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -144,6 +145,7 @@ GlRenderer::GlRenderer() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, os, (void*)offsetof(Vertex2D, color));
     glBindVertexArray(0);
 
+    motionBlur_ = std::make_unique<GlMotionBlur>();
     softDot_ = MakeSoftDot();
     effectDefault_ = std::make_shared<Material>("Unlit");
     effectDefault_->SetFloat("_SrcBlend", float(BlendFactor::SrcAlpha));
@@ -277,6 +279,7 @@ void GlRenderer::DrawScene(const FrameInput& in, const std::vector<Camera*>& cam
     }
 
     for (Camera* cam : cameras) RenderCamera(in, *cam);
+    motionBlur_->EndFrame();
     if (scaledScene_) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.fbo);
@@ -406,6 +409,13 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
         CollectDrawItems({in.system, effectDefault_.get(), in.quality->effects}, cam, *stats_);
     SortDrawItems(items);
     DrawItems(in, items);
+    if (const auto* blur = cam.GetComponent<Motion>(); blur && blur->isActiveAndEnabled()) {
+        if (const float weight = blur->HistoryWeight(); weight > 0) {
+            GLint view[4];
+            glGetIntegerv(GL_VIEWPORT, view);
+            motionBlur_->Apply(cam.instanceId(), view[0], view[1], view[2], view[3], weight);
+        }
+    }
 }
 
 bool GlRenderer::BindCameraTarget(const FrameInput& in, Camera& cam) {
@@ -470,7 +480,7 @@ void GlRenderer::DrawItems(const FrameInput& in, const std::vector<DrawItem>& it
         if (it.kind == DrawItem::MeshKind) {
             DrawMeshItem(it, false);
         } else {
-            DrawEffect(it.geometry, it.material, it.kind == DrawItem::DecalKind);
+            DrawEffect(it.geometry, it.material, it.kind == DrawItem::DecalKind, it.particles);
         }
     }
     glDisable(GL_BLEND);
@@ -531,7 +541,8 @@ void GlRenderer::DrawMeshItem(const DrawItem& item, bool shadowPass) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawEffect(const EffectGeometry& geo, const Material* material, bool decal) {
+void GlRenderer::DrawEffect(const EffectGeometry& geo, const Material* material, bool decal,
+                            bool particles) {
     if (geo.indices.empty()) return;
     effect_->Use();
     std::shared_ptr<Texture2D> tex;
@@ -552,7 +563,9 @@ void GlRenderer::DrawEffect(const EffectGeometry& geo, const Material* material,
         ApplyBlend(material, true);
     }
     tex = material->mainTexture();
-    if (!tex && (decal || material == effectDefault_.get())) tex = softDot_;
+    // Particles and decals without a texture of their own are soft round spots, not squares;
+    // lines and trails stretch their texture along their length and stay plain.
+    if (!tex && (decal || particles || material == effectDefault_.get())) tex = softDot_;
     glDisable(GL_CULL_FACE);
     const Material::Blend b = material->blend();
     SetVec4(effect_->Loc("uColor"), material->color());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/gl_motion_blur.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ribbon.h"
@@ -44,7 +45,7 @@ private:
     void DrawItems(const FrameInput& in, const std::vector<DrawItem>& items);
     void DrawSky(const FrameInput& in, const Camera& cam);
     void DrawMeshItem(const DrawItem& item, bool shadowPass);
-    void DrawEffect(const EffectGeometry& geo, const Material* material, bool decal);
+    void DrawEffect(const EffectGeometry& geo, const Material* material, bool decal, bool particles);
     void DrawDebugLines(const Mat4& viewProj);
     void ApplyBlend(const Material* m, bool forEffect);
     void SetFrameUniforms(GlProgram& p, const FrameInput& in, const Vec3& eye);
@@ -71,6 +72,7 @@ private:
     float shadowDepthRange_ = 1;  // metres of light depth that the map's 0..1 spans
     bool shadowsOn_ = false;
     int shadowMode_ = 2;                  // 1 hard, 2 soft (filtered)
+    std::unique_ptr<GlMotionBlur> motionBlur_;  // the cameras' Motion effects
     std::shared_ptr<Texture2D> softDot_;  // default particle and decal texture
     std::shared_ptr<Material> effectDefault_;
     RenderStats* stats_ = nullptr;

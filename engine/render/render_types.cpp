@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_blur.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/scene_look.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -33,6 +34,7 @@ void RegisterRenderTypes() {
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<DecalProjector>("DecalProjector");
     r.Register<SceneLook>(SceneLook::kTypeName);
+    r.Register<Motion>(Motion::kTypeName);
 }
 
 std::shared_ptr<Texture2D> LoadTexture2DAsset(const std::string& path) {

@@ -1,4 +1,5 @@
-// Trails, particles, decals, lines and debug lines: their life cycles on game time.
+// Trails, particles, decals, lines and debug lines: their life cycles on game time; the
+// Motion effect's settings.
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -6,6 +7,7 @@
 #include "engine/render/debug_draw.h"
 #include "engine/render/decal_projector.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/motion_blur.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 
@@ -162,4 +164,31 @@ TEST(RenderDebugLines, OneFrameOrForTheirDuration) {
     EXPECT_EQ(DebugDraw::lines().size(), 1u);
     DebugDraw::EndFrame(0.5f);
     EXPECT_TRUE(DebugDraw::lines().empty());
+}
+
+TEST(MotionSettings, HistoryWeightFollowsTheSettingsAndSwitchesOff) {
+    struct Case {
+        float shutterAngle;
+        int sampleCount;
+        float frameBlending;
+        float weight;
+    } cases[] = {
+        {360, 10, 1, 0.794f},   // the effect a flash adds
+        {180, 10, 1, 0.397f},   // half-open shutter
+        {360, 1, 1, 0.1f},
+        {360, 10, 0.5f, 0.397f},
+        {360, 0, 1, 0},         // the effect switched off
+        {0, 10, 1, 0},
+        {360, 10, 0, 0},
+        {720, 1000, 3, Motion::kMaxHistoryWeight},  // clamped, never a frozen image
+        {360, -4, 1, 0},
+    };
+    for (const Case& k : cases) {
+        Motion m;
+        m.shutterAngle = k.shutterAngle;
+        m.sampleCount = k.sampleCount;
+        m.frameBlending = k.frameBlending;
+        EXPECT_NEAR(m.HistoryWeight(), k.weight, 1e-3f)
+            << k.shutterAngle << " " << k.sampleCount << " " << k.frameBlending;
+    }
 }

@@ -16,6 +16,7 @@
 #include "engine/render/dev_overlay.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_blur.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_platform.h"
@@ -320,4 +321,71 @@ TEST_F(RenderPixelTest, QualityChangesShadowsResolutionAndEffects) {
     render.SetQuality(odd);
     EXPECT_EQ(render.quality().shadowResolution, 4096);
     EXPECT_EQ(render.quality().resolutionScale, RenderQuality::kMinResolutionScale);
+}
+
+// One still particle, 1 m wide, 3 m ahead of a camera over black: an untextured material
+// draws it as a soft round spot, bright in the middle and dark in the square's corners.
+TEST_F(RenderPixelTest, AnUntexturedParticleIsARoundSpotNotASquare) {
+    GameObject* camGo = world.CreateObject("Eye");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Vec4(0, 0, 0, 1);
+    GameObject* puff = world.CreateObject("Puff");
+    puff->transform().SetPosition({0, 0, 3});
+    auto* ps = puff->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->startSpeed = 0;
+    ps->startSize = 1;
+    ps->startLifetime = 10;
+    ps->shapeRadius = 0;
+    ps->material = std::make_shared<Material>("Unlit");
+    ps->material->SetColor({1, 1, 1, 1});
+    ps->material->SetBlendMode(BlendMode::Fade);
+    ps->Emit(1);
+    Draw();
+    const Rgb middle = At(cam->WorldToScreenPoint({0, 0, 3}));
+    const Rgb corner = At(cam->WorldToScreenPoint({0.45f, 0.45f, 3}));
+    EXPECT_GT(middle.r, 200);
+    EXPECT_LT(corner.r, 20) << "the corner of the particle's square shows";
+}
+
+// A red cube seen through a camera, then taken away: with the Motion effect its image lingers
+// and fades over the next frames; without it, it is gone at once.
+TEST_F(RenderPixelTest, MotionBlurLeavesAFadingImageOfWhatWasThere) {
+    for (const bool blurred : {true, false}) {
+        SCOPED_TRACE(blurred ? "with Motion" : "without");
+        GameObject* camGo = world.CreateObject("Eye");
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Vec4(0, 0, 0, 1);
+        if (blurred) camGo->AddComponent<Motion>();  // 360, 10, 1: a tenth left after 10 frames
+        GameObject* cube = world.CreateObject("Cube");
+        cube->transform().SetPosition({0, 0, 3});
+        cube->AddComponent<MeshFilter>()->sharedMesh = PrimitiveMesh(PrimitiveType::Cube);
+        auto m = std::make_shared<Material>("Unlit");
+        m->SetColor({1, 0, 0, 1});
+        cube->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        const Vec3 at = cam->WorldToScreenPoint({0, 0, 3});
+        auto drawRed = [&] {
+            platform->PumpEvents();
+            world.Frame(1.0f / 60.0f);
+            EXPECT_TRUE(platform->ReadPixels(pixels, w, h));
+            return At(at).r;
+        };
+        for (int i = 0; i < 30; ++i) drawRed();
+        EXPECT_GT(drawRed(), 240) << "a still image is not dimmed";
+        cube->SetActive(false);
+        const int afterOne = drawRed();
+        for (int i = 0; i < 20; ++i) drawRed();
+        const int afterMany = drawRed();
+        if (blurred) {
+            EXPECT_GT(afterOne, 150);
+            EXPECT_LT(afterMany, afterOne / 4) << "the old image fades";
+        } else {
+            EXPECT_LT(afterOne, 5);
+        }
+        world.DestroyImmediate(camGo);
+        world.DestroyImmediate(cube);
+    }
 }
