@@ -54,7 +54,8 @@ void InventoryManager::Activate() {
         auto* line = gameObject().AddComponent<sortie::LineRenderer>();
         line->SetEnabled(false);
         line->widthMultiplier = 0.1f;
-        if (trailMaterial) line->materials = {trailMaterial};
+        // The tracers' faint material is hard to read as an arc; the arc has its own.
+        if (const auto& m = trajectoryMaterial ? trajectoryMaterial : trailMaterial) line->materials = {m};
         line->SetPositionCount(50);
         line->castShadows = false;
         line->receiveShadows = false;

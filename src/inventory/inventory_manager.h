@@ -84,7 +84,8 @@ public:
     std::vector<std::shared_ptr<AnimationClip>> fistAttackFullBodyAnimations;
     std::shared_ptr<AudioClip> fistAttackAudio;
     Ref<BoxCollider> LeftHandCollider, RightHandCollider;  // punch triggers
-    std::shared_ptr<Material> trailMaterial;               // tracers and arcs
+    std::shared_ptr<Material> trailMaterial;               // tracers, and arcs without their own
+    std::shared_ptr<Material> trajectoryMaterial;          // the grenade arc's line
     Ref<ui::RawImage> aimTextureImage;  // full-screen image of the weapon's aim texture
     Ref<ui::Image> FlashImage;          // white full-screen image of the flash effect
     std::shared_ptr<ui::Texture> ScopeScreenTexture;  // 1024 x 1024, made by the wheel set-up
@@ -167,6 +168,13 @@ public:
     void SpawnShell();
     void PlayAttackSound();
     void TakeNewGreande();
+    // After a throw has begun: once the grenade has left the hand and the throw has played
+    // out (at most 3 s), "Attack" is cleared and TakeNewGreande hands over; nothing when the
+    // throw is given up for another weapon (grenade_handover.cpp).
+    void TakeGrenade();
+    // The throw clip's release event: the grenade of a throw under way leaves the hand now
+    // instead of at the clip's end.
+    void LaunchGrenade();
     // Registers the events above by name for the animator.
     void RegisterWeaponEvents();
     // Puts every weapon away and gives the hands their own clips (hands_only.cpp).
@@ -235,6 +243,9 @@ public:
     void Punch();
     // After 2 s the flash-grenade blinding fades out; dt in seconds.
     void FlashFadeStep(float dt);
+    // The camera's Motion blur follows the flash image's `alpha` as it fades, and is removed
+    // with the image at 0 (flash_blur.cpp).
+    void FadeFlashBlur(float alpha);
     // Instance ids of the weapons whose missing wheel picture has been reported (once each).
     std::vector<uint64_t> reportedMissingImages;
 
@@ -311,6 +322,7 @@ public:
         v("LeftHandCollider", LeftHandCollider);
         v("RightHandCollider", RightHandCollider);
         v("trailMaterial", trailMaterial);
+        v("trajectoryMaterial", trajectoryMaterial);
         v("aimTextureImage", aimTextureImage);
         v("FlashImage", FlashImage);
     }
@@ -346,6 +358,8 @@ private:
     bool inSlotAxisArmed_ = true;       // the gamepad's in-slot axis returned to rest
 
     Routine TakeWeapon(float seconds);
+    RoutineId takeGrenadeRoutine_ = 0;
+    Routine HandOverAfterThrow(Ref<sortie::WeaponController> grenade);
 };
 
 }  // namespace sortie

@@ -109,6 +109,8 @@ void InventoryManager::RegisterWeaponEvents() {
     RegisterMessage("SpawnShell", [this](const MessageArg&) { SpawnShell(); });
     RegisterMessage("PlayAttackSound", [this](const MessageArg&) { PlayAttackSound(); });
     RegisterMessage("TakeNewGreande", [this](const MessageArg&) { TakeNewGreande(); });
+    RegisterMessage("TakeGrenade", [this](const MessageArg&) { TakeGrenade(); });
+    RegisterMessage("LaunchGrenade", [this](const MessageArg&) { LaunchGrenade(); });
 }
 
 }  // namespace sortie

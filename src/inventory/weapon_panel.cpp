@@ -50,6 +50,7 @@ void InventoryManager::FlashFadeStep(float dt) {
         flash->color.a = 0;
         flash->gameObject().SetActive(false);
     }
+    FadeFlashBlur(flash->color.a);
 }
 
 }  // namespace sortie

@@ -4,19 +4,29 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/line_renderer.h"
+#include "src/inventory/inventory_manager.h"
 #include "src/weapons/flying_projectile.h"
 #include "src/weapons/grenade_launch.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
 
 namespace sortie {
+namespace {
+
+// The character's inventory takes the next grenade into the hand once this one has left it.
+void StartHandOver(const WeaponController& w) {
+    if (InventoryManager* inventory = w.WeaponManager.get())
+        inventory->gameObject().SendMessage("TakeGrenade");
+}
+
+}  // namespace
 
 void WeaponController::ThrowGrenade(bool fullBody) {
     WeaponsHelper::Attack* a = CurrentAttack();
     sortie::Controller* c = Controller.get();
     if (!a) return;
     if (!isMultiplayerWeapon && (rateOfAttackTimer <= a->RateOfAttack || a->curAmmo <= 0)) return;
-    if (IsRoutineRunning(flyGrenadeRoutine_) || IsRoutineRunning(fullBodyThrowRoutine_)) return;
+    if (ThrowingGrenade()) return;
 
     if (fullBody) {
         weapons::SetAnimBool(c, "Pause", true);
@@ -29,11 +39,13 @@ void WeaponController::ThrowGrenade(bool fullBody) {
     weapons::SetAnimBool(c, "Attack", true);
     weapons::SnapLayerTo(c, 1, "Attack");
     flyGrenadeRoutine_ = StartRoutine(FlyGrenade());
+    StartHandOver(*this);
 }
 
 Routine WeaponController::FullBodyGrenadeLaunch() {
     co_await WaitUntil([this] { return weapons::LayerIn(Controller.get(), 0, "Grenade_Throw"); });
     flyGrenadeRoutine_ = StartRoutine(FlyGrenade());
+    StartHandOver(*this);
 }
 
 Routine WeaponController::FlyGrenade() {
@@ -48,7 +60,10 @@ Routine WeaponController::FlyGrenade() {
     LaunchGrenade();
 }
 
-void WeaponController::StopFlyGrenade() { StopRoutine(flyGrenadeRoutine_); }
+void WeaponController::StopFlyGrenade() {
+    StopRoutine(flyGrenadeRoutine_);
+    StopRoutine(fullBodyThrowRoutine_);
+}
 
 void WeaponController::LaunchGrenade() {
     WeaponsHelper::Attack* a = CurrentAttack();

@@ -162,6 +162,10 @@ public:
     void LaunchGrenade();
     // Stops the wait for the end of the throw clip (the clip's release event came first).
     void StopFlyGrenade();
+    // A hand-grenade throw is under way: waiting for the throw state or for the release.
+    bool ThrowingGrenade() const {
+        return IsRoutineRunning(flyGrenadeRoutine_) || IsRoutineRunning(fullBodyThrowRoutine_);
+    }
     // The flame this frame / the flame off (fire_attack.cpp).
     void FireAttack();
     void FireAttackOff();

@@ -60,6 +60,57 @@ TEST_F(WeaponEvents, AfterAThrowTheNextGrenadeIsTakenOrTheNextWeapon) {
     EXPECT_EQ(Held(), "R1") << "the last one thrown";
 }
 
+// A hands throw from a held grenade (slot 0, after the bare hands) with a rifle in slot 1: what is in the
+// hand once the throw is over.
+TEST_F(WeaponEvents, AThrownGrenadeIsFollowedByTheNextOneUnlessItWasTheLastOrTheThrowWasLeft) {
+    struct Case {
+        const char* name;
+        int grenades;            // in hand before the throw
+        bool switchAway;         // the rifle is taken while the grenade is still in the hand
+        bool releaseEvent;       // the throw clip's release event comes before the clip's end
+        const char* heldAfter;
+        float grenadesAfter;
+    } cases[] = {
+        {"grenades are left", 3, false, false, "G0", 2},
+        {"the last one", 1, false, false, "R1", 0},
+        {"released by the clip's event", 3, false, true, "G0", 2},
+        {"the rifle taken mid-throw", 3, true, false, "R1", 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Author({"HG", "R", "", "", "", "", "", ""});
+        Activate();
+        Take();
+        WeaponController* grenade = inventory->HeldWeapon();
+        ASSERT_EQ(Held(), "G0");
+        WeaponsHelper::Attack& a = grenade->Attacks[0];
+        a.curAmmo = float(k.grenades);
+        a.WeaponAttacks = {test::WeaponClip("Throw", 1)};
+        grenade->rateOfAttackTimer = 2;
+
+        grenade->ThrowGrenade(false);
+        Frames(5);
+        EXPECT_TRUE(grenade->gameObject().activeSelf()) << "still in the hand";
+        if (k.switchAway) inventory->Switch(1, false, false);
+        if (k.releaseEvent) {
+            character->SendMessage("LaunchGrenade");
+            EXPECT_FALSE(grenade->gameObject().activeSelf()) << "left the hand at the event";
+        }
+        Frames(60);  // past the throw clip
+        EXPECT_EQ(Held(), k.heldAfter);
+        EXPECT_FLOAT_EQ(a.curAmmo, k.grenadesAfter);
+        EXPECT_FALSE(animator->GetBool("Attack")) << "the hand-over would refuse every switch";
+        if (std::string(k.heldAfter) == "G0")
+            EXPECT_TRUE(grenade->gameObject().activeSelf()) << "the next grenade is in the hand";
+
+        // A release event with no throw under way throws nothing.
+        const float left = a.curAmmo;
+        character->SendMessage("LaunchGrenade");
+        EXPECT_FLOAT_EQ(a.curAmmo, left);
+        character->SetActive(false);
+    }
+}
+
 TEST_F(WeaponEvents, ASwitchShowsTheAttacksCrosshairOnTheRig) {
     Author({"R", "", "", "", "", "", "", ""});
     auto part = [&](Ref<ui::Image>& image, const char* name) {

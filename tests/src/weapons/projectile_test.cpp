@@ -8,6 +8,7 @@
 #include "engine/core/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/motion_blur.h"
 #include "engine/ui/image.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/enemy_blast_link.h"
@@ -392,6 +393,40 @@ TEST_F(Flash, BlindsOnlyWithAClearLineAndInsideItsRange) {
     EXPECT_FALSE(Blinded(*behindWall));
     EXPECT_FALSE(Blinded(*far));
     EXPECT_EQ(enemy->blinded, 1);
+}
+
+// The blinded player's screen is white for 2 s, then fades over some seconds with the
+// camera's blur; both are gone at the end. A character without an authored flash image gets
+// one made for it.
+TEST_F(Flash, TheWhiteScreenAndTheCameraBlurHoldThenFadeAwayTogether) {
+    Controller* c = Watcher({6, 1.7f, 0});
+    auto* inventory = c->GetComponent<InventoryManager>();
+    GameObject* camera = world.CreateObject("Camera Rig");
+    c->thisCamera = camera;
+    Controller* bare = Watcher({-6, 1.7f, 0});
+    bare->GetComponent<InventoryManager>()->FlashImage = {};
+
+    Bang({0, 0.2f, 0});
+    ui::Image* made = bare->GetComponent<InventoryManager>()->FlashImage.get();
+    ASSERT_NE(made, nullptr) << "no image made for the character without one";
+    EXPECT_TRUE(made->gameObject().activeInHierarchy());
+    const Motion* blur = camera->GetComponent<Motion>();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->sampleCount, 10);
+    const float full = blur->HistoryWeight();
+    EXPECT_GT(full, 0.7f);
+
+    Frames(95);  // just under 2 s
+    EXPECT_FLOAT_EQ(inventory->FlashImage->color.a, 1) << "held white";
+    Frames(150);  // 5 s in
+    const float alpha = inventory->FlashImage->color.a;
+    EXPECT_LT(alpha, 0.5f);
+    EXPECT_GT(alpha, 0.05f);
+    ASSERT_NE(camera->GetComponent<Motion>(), nullptr);
+    EXPECT_LT(camera->GetComponent<Motion>()->HistoryWeight(), full * 0.6f) << "the blur fades too";
+    Frames(500);  // 15 s in
+    EXPECT_FALSE(inventory->FlashImage->gameObject().activeSelf());
+    EXPECT_EQ(camera->GetComponent<Motion>(), nullptr) << "the effect is removed";
 }
 
 }  // namespace
