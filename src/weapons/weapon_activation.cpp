@@ -57,9 +57,11 @@ void WeaponController::OnEnable() {
     sortie::Controller* character = Controller.get();
 
     // The preset for the character's kind and view, then the working copies and placement.
-    if (character && !character->AdjustmentScene)
+    if (character && !character->AdjustmentScene) {
         WeaponsHelper::SetHandsSettingsSlot(SettingsSlotIndex, character->characterTag,
                                             character->TypeOfCamera, *this);
+        presetView_ = character->TypeOfCamera;
+    }
     if (inspectorCanvas) inspectorCanvas->gameObject().SetActive(false);
     aimTimeout = true;
     lastSettingsSlotIndex = SettingsSlotIndex;

@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite.h"
 #include "src/character/body_objects.h"
+#include "src/character/character_enums.h"
 #include "src/weapons/attack.h"
 #include "src/weapons/weapon_info.h"
 #include "src/weapons/weapon_records.h"
@@ -246,6 +247,8 @@ protected:
     void CreateMagazineCopy(WeaponsHelper::Attack& a);
 
     bool configurationValid_ = true;
+    // The view the preset was chosen for; a change of view chooses it again.
+    CharacterHelper::CameraType presetView_ = CharacterHelper::CameraType::ThirdPerson;
     RoutineId aimBeforeAttackRoutine_ = 0;
     RoutineId flyGrenadeRoutine_ = 0, fullBodyThrowRoutine_ = 0;
     friend bool ValidateWeapon(WeaponController& weapon);

@@ -115,6 +115,11 @@ void WeaponController::Update() {
     WeaponsHelper::Attack* a = CurrentAttack();
     if (!a) return;
 
+    // Each view has its preset (the first-person one holds the weapon in sight).
+    if (c && !c->AdjustmentScene && c->TypeOfCamera != presetView_) {
+        WeaponsHelper::SetHandsSettingsSlot(SettingsSlotIndex, c->characterTag, c->TypeOfCamera, *this);
+        presetView_ = c->TypeOfCamera;
+    }
     if (SettingsSlotIndex != lastSettingsSlotIndex) {
         WeaponsHelper::SetWeaponPositions(*this, true, c ? c->DirectionObject.get() : nullptr);
         lastSettingsSlotIndex = SettingsSlotIndex;
