@@ -6,7 +6,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
-#include "tests/engine/anim/anim_fixture.h"
+#include "engine/anim/synthetic_rig.h"
 
 namespace sortie {
 namespace {
@@ -72,7 +72,7 @@ struct LimbIK : Behaviour {
 void BM_AnimationPass_100Humanoids(benchmark::State& state) {
     World world;
     GameObject* probe = world.CreateObject("Probe");
-    animtest::BuildHumanoid(world, probe->transform());
+    synthetic::BuildHumanoid(world, probe->transform());
     std::vector<std::string> bones;
     {
         std::vector<Transform*> stack{&probe->transform()};
@@ -106,11 +106,11 @@ void BM_AnimationPass_100Humanoids(benchmark::State& state) {
           {"name": "Crouch", "clip": "Idle"}]},
         {"name": "Upper Body", "mask": ["Spine"], "states": [{"name": "Aim", "clip": "Aim"}]}]
     })"),
-                                              "bench.json", animtest::TableResolver(clips));
+                                              "bench.json", synthetic::TableResolver(clips));
     for (int i = 0; i < kCharacters; ++i) {
         GameObject* go = world.CreateObject("Character" + std::to_string(i));
         go->transform().SetPosition(Vec3(i % 10, 0, i / 10));
-        animtest::BuildHumanoid(world, go->transform());
+        synthetic::BuildHumanoid(world, go->transform());
         auto* a = go->AddComponent<Animator>();
         a->controller = controller;
         a->applyRootMotion = true;

@@ -8,13 +8,13 @@
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "tests/engine/anim/anim_fixture.h"
+#include "engine/anim/synthetic_rig.h"
 
 namespace sortie {
 namespace {
 
-using animtest::PoseClip;
-using animtest::Yaw;
+using synthetic::PoseClip;
+using synthetic::Yaw;
 
 constexpr float kDt = 0.125f;  // exact in binary, so times add up without drift
 
@@ -33,7 +33,7 @@ protected:
 
     AnimatorTest() {
         character = world.CreateObject("Character");
-        animtest::BuildHumanoid(world, character->transform());
+        synthetic::BuildHumanoid(world, character->transform());
         clips["A"] = PoseClip("A", 1, true, {{"Spine", QuatIdentity()}});
         clips["B"] = PoseClip("B", 1, true, {{"Spine", Yaw(90)}});
     }
@@ -41,7 +41,7 @@ protected:
     void Use(const char* json) {
         std::string error;
         auto c = ParseAnimatorController(nlohmann::json::parse(json), "test.controller.json",
-                                         animtest::TableResolver(clips), &error);
+                                         synthetic::TableResolver(clips), &error);
         ASSERT_TRUE(c) << error;
         animator = character->AddComponent<Animator>();
         animator->controller = c;
@@ -287,7 +287,7 @@ std::shared_ptr<AnimationClip> WalkClip(float metres, float seconds) {
     root.translation.times = {0, seconds};
     root.translation.values = {Vec3(0), Vec3(0, 0, metres)};
     clip->tracks.push_back(root);
-    clip->tracks.push_back(animtest::ConstantRotation("Spine", Yaw(10)));
+    clip->tracks.push_back(synthetic::ConstantRotation("Spine", Yaw(10)));
     clip->Finish();
     return clip;
 }
@@ -443,7 +443,7 @@ TEST_F(AnimatorTest, RebindFindsBonesAddedLater) {
     GameObject* bare = world.CreateObject("Bare");
     auto* a = bare->AddComponent<Animator>();
     EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Hips), nullptr);
-    animtest::BuildHumanoid(world, bare->transform());
+    synthetic::BuildHumanoid(world, bare->transform());
     a->Rebind();
     ASSERT_NE(a->GetBoneTransform(HumanBodyBones::Hips), nullptr);
     EXPECT_TRUE(a->isHuman());

@@ -3,7 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "tests/engine/anim/anim_fixture.h"
+#include "engine/anim/synthetic_rig.h"
 
 namespace sortie {
 namespace {
@@ -13,8 +13,8 @@ using nlohmann::json;
 std::map<std::string, std::shared_ptr<AnimationClip>> LocomotionClips() {
     std::map<std::string, std::shared_ptr<AnimationClip>> clips;
     for (const char* name : {"Idle", "Walk_Forward", "Walk_Right", "Walk_Left", "Walk_Backward"})
-        clips[name] = animtest::PoseClip(name, 1, true, {{"Spine", QuatIdentity()}});
-    clips["Jump"] = animtest::PoseClip("Jump", 0.5f, false, {{"Hips", QuatIdentity()}});
+        clips[name] = synthetic::PoseClip(name, 1, true, {{"Spine", QuatIdentity()}});
+    clips["Jump"] = synthetic::PoseClip("Jump", 0.5f, false, {{"Hips", QuatIdentity()}});
     return clips;
 }
 
@@ -22,7 +22,7 @@ const char* kExample = "tests/engine/anim/data/locomotion.controller.json";
 
 TEST(AnimatorControllerFile, ExampleLoadsWithItsLayersStatesAndSlots) {
     std::string error;
-    auto c = LoadAnimatorController(kExample, &error, animtest::TableResolver(LocomotionClips()));
+    auto c = LoadAnimatorController(kExample, &error, synthetic::TableResolver(LocomotionClips()));
     ASSERT_TRUE(c) << error;
     const auto& g = *c->graph;
     ASSERT_EQ(g.layers.size(), 2u);
@@ -37,11 +37,11 @@ TEST(AnimatorControllerFile, ExampleLoadsWithItsLayersStatesAndSlots) {
 }
 
 TEST(AnimatorControllerFile, DrivesAnAnimatorThroughItsStates) {
-    auto c = LoadAnimatorController(kExample, nullptr, animtest::TableResolver(LocomotionClips()));
+    auto c = LoadAnimatorController(kExample, nullptr, synthetic::TableResolver(LocomotionClips()));
     ASSERT_TRUE(c);
     World world;
     GameObject* go = world.CreateObject("Character");
-    animtest::BuildHumanoid(world, go->transform());
+    synthetic::BuildHumanoid(world, go->transform());
     auto* a = go->AddComponent<Animator>();
     a->controller = c;
     a->SetFloat("Vertical", 1);
@@ -100,8 +100,8 @@ TEST(AnimatorControllerFile, FaultsNameTheFileAndTheItem) {
         std::string error;
         auto controller = ParseAnimatorController(
             j, "bad.controller.json",
-            animtest::TableResolver(
-                {{"Idle", animtest::PoseClip("Idle", 1, true, {{"Hips", QuatIdentity()}})}}),
+            synthetic::TableResolver(
+                {{"Idle", synthetic::PoseClip("Idle", 1, true, {{"Hips", QuatIdentity()}})}}),
             &error);
         EXPECT_FALSE(controller) << c.pointer;
         EXPECT_NE(error.find("bad.controller.json"), std::string::npos) << error;
@@ -116,12 +116,12 @@ TEST(AnimatorControllerFile, FaultsNameTheFileAndTheItem) {
 TEST(AnimatorControllerFile, ClipTracksNamingMissingBonesWarnOnce) {
     World world;
     GameObject* go = world.CreateObject("Character");
-    animtest::BuildHumanoid(world, go->transform());
+    synthetic::BuildHumanoid(world, go->transform());
     auto clip =
-        animtest::PoseClip("Odd", 1, true, {{"Tail", QuatIdentity()}, {"Spine", QuatIdentity()}});
+        synthetic::PoseClip("Odd", 1, true, {{"Tail", QuatIdentity()}, {"Spine", QuatIdentity()}});
     auto c = ParseAnimatorController(json::parse(R"({"clips": {"Odd": "Odd"},
         "layers": [{"name": "Base Layer", "states": [{"name": "Odd", "clip": "Odd"}]}]})"),
-                                     "odd.json", animtest::TableResolver({{"Odd", clip}}));
+                                     "odd.json", synthetic::TableResolver({{"Odd", clip}}));
     ASSERT_TRUE(c);
     auto* a = go->AddComponent<Animator>();
     a->controller = c;

@@ -3,7 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/two_bone_ik_job.h"
-#include "tests/engine/anim/anim_fixture.h"
+#include "engine/anim/synthetic_rig.h"
 
 namespace sortie {
 namespace {
@@ -93,8 +93,8 @@ protected:
     Animator* animator = nullptr;
 
     void SetUp() override {
-        animtest::BuildHumanoid(world, character->transform());
-        auto idle = animtest::PoseClip("Idle", 1, true,
+        synthetic::BuildHumanoid(world, character->transform());
+        auto idle = synthetic::PoseClip("Idle", 1, true,
                                        {{"LeftUpperArm", mathx::AngleAxis(-60, vec3::forward)},
                                         {"LeftLowerArm", mathx::AngleAxis(-20, vec3::up)},
                                         {"LeftIndexProximal", QuatIdentity()}});
@@ -105,7 +105,7 @@ protected:
           "layers": [{"name": "Base Layer", "ikPass": true,
                       "states": [{"name": "Idle", "clip": "Idle"}]},
                      {"name": "Arms", "ikPass": false, "states": [{"name": "Empty"}]}]})"),
-                                    "ik.json", animtest::TableResolver({{"Idle", idle}}), &error);
+                                    "ik.json", synthetic::TableResolver({{"Idle", idle}}), &error);
         ASSERT_TRUE(c) << error;
         animator = character->AddComponent<Animator>();
         animator->controller = c;

@@ -1,5 +1,7 @@
 #pragma once
-// Small rigs and clips built in code for the animation tests and benchmark.
+// Rigs and clips built in code rather than imported: a humanoid-shaped skeleton, constant-pose
+// clips and a clip table, for benchmarks, tests and tools that need an animated character
+// without content files.
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
-namespace sortie::animtest {
+namespace sortie::synthetic {
 
 // A humanoid-shaped skeleton of 55 bones under `root` (metres): Root > Hips > Spine > Chest >
 // Neck > Head (eyes, jaw); arms from Chest and legs from Hips; 15 finger bones a hand. Y up,
@@ -88,4 +90,4 @@ inline ClipResolver TableResolver(std::map<std::string, std::shared_ptr<Animatio
     };
 }
 
-}  // namespace sortie::animtest
+}  // namespace sortie::synthetic
