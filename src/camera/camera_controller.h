@@ -166,6 +166,11 @@ public:
     // Look input and placement for the current view, then the upper-body aim.
     void LateUpdate() override;
 
+    // --- crosshair and cursor (crosshair_step.cpp) ---
+    // Each frame: the cursor's visibility, lock and picture, whether the crosshair shows, its
+    // spread and parts, its place for the view, and the pick-up hint.
+    void CrosshairStep();
+
     // --- aiming ---
     // Toggles the aiming zoom and "Aim" (nothing top down).
     void Aim();
@@ -242,6 +247,9 @@ private:
     void KeepCameraInFrontOfObstacles();
     // Where the occlusion test looks for the camera: the placed spot while the camera is held.
     Vec3 OcclusionTestPosition() const;
+    // Logs once which crosshair parts are missing.
+    void ReportMissingCrosshairParts();
+    bool crosshairPartsReported_ = false;
     bool cameraHeldInFront_ = false;  // this frame's camera sits nearer the head than placed
     Vec3 placedRigLocalPosition_{0};  // the rig's local position as the offsets place it, m
 };

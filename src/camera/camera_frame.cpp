@@ -123,6 +123,7 @@ void CameraController::Update() {
     desiredOffsetX = CurrentOffsetX;
     if (c.AdjustmentScene) return;
     Zoom(dt);
+    CrosshairStep();
 }
 
 void CameraController::EaseOffsets(float dt) {

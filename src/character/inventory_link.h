@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/ui/sprite.h"
+#include "src/character/crosshair_query.h"
 
 namespace sortie {
 
@@ -37,6 +38,8 @@ public:
     // Death: the inventory stops and the held weapon is destroyed. Revival: it runs again.
     virtual void Disarm() = 0;
     virtual void Rearm() = 0;
+    // The crosshair's view of what is held; nothing held by default.
+    virtual CrosshairQuery Crosshair() const { return {}; }
 };
 
 }  // namespace sortie

@@ -1,4 +1,5 @@
-// The crosshair of the held weapon's current attack on the camera rig's five part images.
+// The crosshair of the held weapon's current attack on the camera rig's five part images, and
+// what the rig's crosshair step asks of the inventory.
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
@@ -46,6 +47,30 @@ void InventoryManager::SetCrosshair() {
         right->gameObject().SetActive(false);
         right->gameObject().SetActive(true);
     }
+}
+
+}  // namespace sortie
+
+namespace sortie {
+
+CrosshairQuery InventoryManager::CrosshairState() const {
+    using WeaponsHelper::TypeOfAttack;
+    CrosshairQuery q;
+    q.pickUp = isPickUp;
+    q.wheelOpen = WheelOpen();
+    const CharacterHelper::Weapon* entry = CurrentEntry();
+    q.armedEntry = entry && !entry->fistAttack;
+    const sortie::WeaponController* w = HeldWeapon();
+    const WeaponsHelper::Attack* a = w ? w->CurrentAttack() : nullptr;
+    if (!a) return q;
+    q.weaponHeld = true;
+    q.wallBlocked = w->DetectObject;
+    q.reloading = w->isReloadEnabled;
+    q.aimingThrow = w->isAimEnabled && (a->AttackType == TypeOfAttack::Grenade ||
+                                        a->AttackType == TypeOfAttack::GrenadeLauncher);
+    q.sight = CrosshairQuery::Sight(int(a->sightType));
+    q.partsPositions = a->crosshairPartsPositions;
+    return q;
 }
 
 }  // namespace sortie

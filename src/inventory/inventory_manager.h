@@ -297,6 +297,9 @@ public:
         if (GameObject* held = currentWeapon.get()) world().Destroy(held);
     }
     void Rearm() override { SetEnabled(true); }
+    CrosshairQuery Crosshair() const override { return CrosshairState(); }
+    // What Crosshair() answers (crosshair.cpp).
+    CrosshairQuery CrosshairState() const;
 
     template <class V>
     void Visit(V& v) {
