@@ -173,6 +173,10 @@ public:
     // A melee strike begins / ends (melee_attack.cpp).
     void MeleeAttack();
     void MeleeAttackOff();
+    // The wall check (wall_check.cpp): enters the wall pose (DetectObject, the overlay camera
+    // drawing the weapon over the scene) when something solid is in the probe box, and leaves
+    // it once the box is free; only between hand transitions.
+    void CheckWall();
     // "CanWalkWithWeapon" true 0.5 s from now.
     void WalkWithWeaponTimeout();
     // The input of this frame: aim, change attack, attack, reload.
@@ -249,6 +253,7 @@ protected:
     bool configurationValid_ = true;
     // The view the preset was chosen for; a change of view chooses it again.
     CharacterHelper::CameraType presetView_ = CharacterHelper::CameraType::ThirdPerson;
+    bool wallProbeReported_ = false;  // the probe box's missing size was logged
     RoutineId aimBeforeAttackRoutine_ = 0;
     RoutineId flyGrenadeRoutine_ = 0, fullBodyThrowRoutine_ = 0;
     friend bool ValidateWeapon(WeaponController& weapon);

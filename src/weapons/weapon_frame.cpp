@@ -148,10 +148,11 @@ void WeaponController::Update() {
     }
 
     IKHelper::ManageHandsPositions(*this, dt);
+    // Every held weapon, a remote copy's too, so that its hands take the wall pose.
+    CheckWall();
 
     if (!WeaponManager || !c || c->AdjustmentScene || isMultiplayerWeapon || !c->ActiveCharacter)
         return;
-    // (The wall check joins here.)
     WeaponsHelper::UpdateGrenadeArc(*this);
     if (autoReload && a->curAmmo <= 0 && !isReloadEnabled && !startReload)
         StartAutoReload();
