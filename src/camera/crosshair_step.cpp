@@ -133,7 +133,7 @@ void CameraController::CrosshairStep() {
     if (Crosshair) Crosshair->gameObject().SetActive(viewWants && weaponAllows);
 
     // 7., 8. The spread.
-    crosshairMultiplayer = camera::CrosshairSpread(camera::AnimBool(c, "Attack"),
+    crosshairMultiplier = camera::CrosshairSpread(camera::AnimBool(c, "Attack"),
                                                    camera::AnimFloat(c, "Horizontal"),
                                                    camera::AnimFloat(c, "Vertical"));
     const float dt = world().time().deltaTime;
@@ -142,7 +142,7 @@ void CameraController::CrosshairStep() {
         for (int k = 1; k <= 4; ++k) {
             currentCrosshairPositions[size_t(k)] = camera::EaseCrosshairPart(
                 currentCrosshairPositions[size_t(k)], q.partsPositions[size_t(k)],
-                crosshairMultiplayer, dt);
+                crosshairMultiplier, dt);
             if (parts[k])
                 if (auto* rect = parts[k]->GetComponent<ui::RectTransform>())
                     rect->SetAnchoredPosition(currentCrosshairPositions[size_t(k)]);
