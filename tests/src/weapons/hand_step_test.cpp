@@ -103,6 +103,8 @@ TEST_P(WallSpeed, TheWallTransitionGoesAtTheWeaponsWeightSpeedAndBackToTheAim) {
     Preset().LeftHandWallPosition = Preset().LeftHandPosition;
     IKHelper::CheckIK(*w, Preset());
     ASSERT_TRUE(w->CanUseWallIK);
+    // The pose is driven by hand here: the weapon's own wall check (no wall in front) stays off.
+    w->enableObjectDetectionMode = false;
 
     IKHelper::EnterWallPose(*w, kDt);
     EXPECT_TRUE(w->DetectObject);
