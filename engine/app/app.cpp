@@ -89,6 +89,7 @@ int App::Run() {
         if (platform && hooks_.onPlatformCreated) hooks_.onPlatformCreated(world, *platform);
 
         auto& scenes = world.System<SceneManager>();
+        scenes.SetWaitForBackgroundLoads(config_.fixedDt > 0);
         bool loaded = config_.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(config_.scene);
         if (loaded && scenes.lastLoadFailed()) {
             Log::Error("The start scene " + scenes.activeScene().path +

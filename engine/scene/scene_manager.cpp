@@ -114,6 +114,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::EndFrame(World&) {
     for (size_t i = 0; i < pending_.size(); ++i) {
         Pending& p = pending_[i];
+        if (waitForBackgroundLoads_) p.document.wait();
         if (p.document.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         if (!p.op->allowSceneActivation) continue;
         ParsedDocument doc = p.document.get();

@@ -58,6 +58,11 @@ public:
 
     void EndFrame(World& world) override;
 
+    // When true, a background load is finished at the end of the frame that asked for it (the
+    // frame waits for the worker), so runs with a fixed frame time switch scenes on the same
+    // frame every time and a recorded input script replays the same game. Default false.
+    void SetWaitForBackgroundLoads(bool wait) { waitForBackgroundLoads_ = wait; }
+
 private:
     struct Pending {
         Scene scene;
@@ -74,6 +79,7 @@ private:
     bool lastLoadFailed_ = false;
     std::vector<Pending> pending_;
     bool switchRequested_ = false;
+    bool waitForBackgroundLoads_ = false;
 };
 
 }  // namespace sortie

@@ -83,6 +83,25 @@ TEST(SceneManager, BackgroundLoadReportsProgressAndWaitsForActivation) {
     EXPECT_NE(world.Find("Three"), nullptr);
 }
 
+TEST(SceneManager, WaitingForBackgroundLoadsSwitchesAtTheEndOfTheAskingFrame) {
+    SceneSet set;
+    World world;
+    auto& scenes = world.System<SceneManager>();
+    scenes.SetWaitForBackgroundLoads(true);
+    scenes.LoadScene("first");
+    auto op = scenes.LoadSceneAsync("second");
+    world.Frame(0.02f);  // no sleeping: the frame itself waits for the worker
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world.Find("One"), nullptr);
+    EXPECT_NE(world.Find("Three"), nullptr);
+
+    auto held = scenes.LoadSceneAsync("first");
+    held->allowSceneActivation = false;  // still honoured while waiting
+    world.Frame(0.02f);
+    EXPECT_FALSE(held->isDone);
+    EXPECT_NE(world.Find("Three"), nullptr);
+}
+
 TEST(SceneManager, UnknownScenesFailClearly) {
     SceneSet set;
     World world;
