@@ -91,19 +91,25 @@ protected:
                 pitchError = glm::degrees(std::asin(std::clamp(glm::normalize(to).y, -1.f, 1.f)) -
                                           std::asin(std::clamp(forward.y, -1.f, 1.f)));
             }
-            const auto axis = [&](float error) { return enemy ? std::clamp(error * 0.08f, -1.f, 1.f) : 0.f; };
+            const auto axis = [&](float error) {
+                return enemy ? std::clamp(error * 0.08f, -1.f, 1.f) : 0.f;
+            };
             Json events = Json::array();
             const float x = axis(yawError), y = axis(pitchError);
             if (x != lastX) events.push_back({{"axis", "Mouse X"}, {"value", x}}), lastX = x;
             if (y != lastY) events.push_back({{"axis", "Mouse Y"}, {"value", y}}), lastY = y;
             const bool walk = enemy && distance > 16;
-            if (walk != walking) events.push_back({{walk ? "press" : "release", "W"}}), walking = walk;
-            const bool aligned = enemy && std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f;
+            if (walk != walking)
+                events.push_back({{walk ? "press" : "release", "W"}}), walking = walk;
+            const bool aligned =
+                enemy && std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f;
             const bool pull = aligned && !firing;
-            if (pull != firing) events.push_back({{pull ? "press" : "release", "Mouse0"}}), firing = pull;
+            if (pull != firing)
+                events.push_back({{pull ? "press" : "release", "Mouse0"}}), firing = pull;
             Step(events);
         }
-        Json release = {{{"axis", "Mouse X"}, {"value", nullptr}}, {{"axis", "Mouse Y"}, {"value", nullptr}}};
+        Json release = {{{"axis", "Mouse X"}, {"value", nullptr}},
+                        {{"axis", "Mouse Y"}, {"value", nullptr}}};
         if (walking) release.push_back({{"release", "W"}});
         if (firing) release.push_back({{"release", "Mouse0"}});
         Step(release);
@@ -162,12 +168,13 @@ TEST_F(ShellFlowScript, TheExecutableReplaysAWholeFlowFromSplashToPurchase) {
     const Json script = {{"frames", recorded}};
     const std::string scriptFile = (dir / "shell_flow.json").string();
     std::ofstream(scriptFile) << script.dump(1) << "\n";
-    if (const char* keep = std::getenv("SORTIE_SHELL_SCRIPT_OUT")) std::ofstream(keep) << script.dump(1) << "\n";
+    if (const char* keep = std::getenv("SORTIE_SHELL_SCRIPT_OUT"))
+        std::ofstream(keep) << script.dump(1) << "\n";
 
     const std::string exePrefs = (dir / "played.db").string();
-    const RunResult run = RunSortie("--headless --input " + scriptFile + " --prefs " + exePrefs +
-                                    " --fixed-dt " + kFixedDtText + " --seed 1 --frames " +
-                                    std::to_string(frame + 600));
+    const RunResult run =
+        RunSortie("--headless --input " + scriptFile + " --prefs " + exePrefs + " --fixed-dt " +
+                  kFixedDtText + " --seed 1 --frames " + std::to_string(frame + 600));
     EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
     EXPECT_EQ(run.output.find("no UI element"), std::string::npos) << "a click missed its control";
     PrefStore played(exePrefs);
