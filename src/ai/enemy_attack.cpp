@@ -10,9 +10,9 @@
 #include "src/character/damage_rules.h"
 #include "src/character/surface.h"
 #include "src/game/helper.h"
-#include "src/inventory/inventory_manager.h"
 #include "src/weapons/flying_projectile.h"
 #include "src/weapons/shot_effects.h"
+#include "src/weapons/weapon_holder_link.h"
 
 namespace sortie {
 namespace {
@@ -190,9 +190,9 @@ void EnemyAttack::Bullets(AIHelper::EnemyAttack& a, Controller& victim) {
 
         GameObject& hitRoot = Hit.collider->gameObject().transform().root().gameObject();
         if (auto* hitCharacter = hitRoot.GetComponent<Controller>()) {
-            const auto* inventory = hitRoot.GetComponent<InventoryManager>();
-            if (inventory && inventory->BloodProjector)
-                WeaponsHelper::CreateBlood(*inventory->BloodProjector,
+            const WeaponHolderLink* holder = HolderOf(hitRoot);
+            if (DecalProjector* bloodDecal = holder ? holder->BloodDecal() : nullptr)
+                WeaponsHelper::CreateBlood(*bloodDecal,
                                            Hit.point - mathx::Normalized(direction) * kBloodBackOff,
                                            mathx::LookRotation(direction), Hit.transform,
                                            hitCharacter->BloodHoles);

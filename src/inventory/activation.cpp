@@ -5,7 +5,7 @@
 #include "src/character/controller.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/wheel_setup.h"
-#include "src/weapons/weapon_giving.h"
+#include "src/inventory/weapon_giving.h"
 
 namespace sortie {
 namespace {

@@ -6,7 +6,7 @@
 #include "src/game/binding_slots.h"
 #include "src/game/helper.h"
 #include "src/weapons/aim_gate.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -67,9 +67,9 @@ void InventoryManager::EndAim() {
 
 void InventoryManager::DisablePunchAttack() {
     sortie::Controller* c = Controller.get();
-    inventory::SetAnimBool(c, "Attack", false);
-    inventory::SetAnimBool(c, "Pause", false);
-    inventory::SetAnimBool(c, "MeleeAttack", false);
+    character_anim::SetAnimBool(c, "Attack", false);
+    character_anim::SetAnimBool(c, "Pause", false);
+    character_anim::SetAnimBool(c, "MeleeAttack", false);
 }
 
 void InventoryManager::FrameStep(float dt) {

@@ -3,7 +3,7 @@
 // inventory steps on to the next weapon. Also the throw clip's release event.
 #include "engine/core/world.h"
 #include "src/character/controller.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -17,7 +17,7 @@ constexpr float kFollowThroughLimit = 3;
 // The throw is still playing: the whole body's throw on the base layer, or the hands' throw
 // clip not yet at its end.
 bool ThrowPlaying(const Controller* c) {
-    const Animator* a = inventory::CharacterAnimator(c);
+    const Animator* a = character_anim::CharacterAnimator(c);
     if (!a) return false;
     if (a->GetCurrentAnimatorStateInfo(0).IsName("Grenade_Throw")) return true;
     if (InventoryManager::kFirstPersonHandsLayer >= a->layerCount()) return false;
@@ -47,7 +47,7 @@ Routine InventoryManager::HandOverAfterThrow(Ref<sortie::WeaponController> grena
     });
     if (abandoned()) co_return;
     // The grenade that was thrown is put away and can no longer end its own attack.
-    inventory::SetAnimBool(Controller.get(), "Attack", false);
+    character_anim::SetAnimBool(Controller.get(), "Attack", false);
     TakeNewGreande();
 }
 

@@ -3,7 +3,7 @@
 #include "src/character/controller.h"
 #include "src/game/onscreen_controls.h"
 #include "src/game/ui_manager.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 
 namespace sortie {
@@ -18,11 +18,11 @@ void InventoryManager::HandsOnly(bool sendToNetwork) {
     // away, and the damage model would read the put-away weapon as the punch's.
     WeaponController = {};
     currentWeapon = {};
-    inventory::SetAnimBool(c, "NoWeapons", true);
+    character_anim::SetAnimBool(c, "NoWeapons", true);
     StopRoutine(takeRoutine_);
     takeRoutine_ = 0;
     if (c) c->speedDivider = 1;
-    if (Animator* a = inventory::CharacterAnimator(c)) {
+    if (Animator* a = character_anim::CharacterAnimator(c)) {
         a->Play("Take Weapon", kFirstPersonHandsLayer);
         a->Play("Take Weapon", kThirdPersonHandsLayer);
     }
@@ -63,7 +63,7 @@ void InventoryManager::HandsOnly(bool sendToNetwork) {
 }
 
 void InventoryManager::ResetAnimatorParameters() {
-    Animator* a = inventory::CharacterAnimator(Controller.get());
+    Animator* a = character_anim::CharacterAnimator(Controller.get());
     if (!a) return;
     for (const char* name : {"Aim", "TakeWeapon", "Attack", "Reload", "Pause", "HasWeaponTaken",
                              "CanWalkWithWeapon", "NoWeapons"})
@@ -80,7 +80,7 @@ void InventoryManager::BlendThirdPersonHandsLayer(float target) {
     StopRoutine(layerBlendRoutine_);
     layerBlendRoutine_ = StartRoutine([](InventoryManager* self, float target) -> Routine {
         for (;;) {
-            Animator* a = inventory::CharacterAnimator(self->Controller.get());
+            Animator* a = character_anim::CharacterAnimator(self->Controller.get());
             if (!a || a->layerCount() <= kThirdPersonHandsLayer) co_return;
             const float dt = self->world().time().delta();
             const float w = mathx::Lerp(a->GetLayerWeight(kThirdPersonHandsLayer), target, dt * 10);

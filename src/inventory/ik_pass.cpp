@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/character/controller.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/ik_hands.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
@@ -52,7 +52,7 @@ void ClearHandGoals(Animator& a) {
 
 void InventoryManager::IKPass(int layer) {
     sortie::Controller* c = Controller.get();
-    Animator* a = inventory::CharacterAnimator(c);
+    Animator* a = character_anim::CharacterAnimator(c);
     if (!c || !a || c->isCharacterInLobby) return;
     // Every layer has an IK pass; the blends advance once a frame, in the current layer's.
     // The goals last between frames, so an earlier layer's pass would solve the hands onto
@@ -85,16 +85,16 @@ void InventoryManager::IKPass(int layer) {
     const bool thirdPerson = c->TypeOfCamera == CameraType::ThirdPerson;
     const bool firstPerson = c->TypeOfCamera == CameraType::FirstPerson;
     const bool stanceOff = IkDisabledForStance(*c, *preset);
-    const bool pause = inventory::AnimBool(c, "Pause");
+    const bool pause = character_anim::AnimBool(c, "Pause");
     const bool wanted = !w->isReloadEnabled && !pause && (w->isAimEnabled || !stanceOff);
 
     if (wanted) {
-        const bool taken = inventory::AnimBool(c, "HasWeaponTaken");
+        const bool taken = character_anim::AnimBool(c, "HasWeaponTaken");
         const float limit = taken ? 1.0f : (thirdPerson ? 2.0f : 1.0f);
         if (SmoothIKSwitch < limit) {
             if (!(thirdPerson && c->isCrouch) || InSettledCrouch(*a)) SmoothIKSwitch += dt;
         } else {
-            if (!thirdPerson || SmoothIKSwitch > 1.9f) inventory::SetAnimBool(c, "HasWeaponTaken", true);
+            if (!thirdPerson || SmoothIKSwitch > 1.9f) character_anim::SetAnimBool(c, "HasWeaponTaken", true);
             firstLayerSet = true;
             SmoothIKSwitch = 1;
         }
@@ -102,7 +102,7 @@ void InventoryManager::IKPass(int layer) {
         SmoothIKSwitch = std::max(0.0f, SmoothIKSwitch - dt);
     } else {
         SmoothIKSwitch = 0;
-        inventory::SetAnimBool(c, "HasWeaponTaken", stanceOff);
+        character_anim::SetAnimBool(c, "HasWeaponTaken", stanceOff);
     }
 
     if (!c->isMultiplayerCharacter) {

@@ -6,10 +6,8 @@
 // It also runs the local character's inventory wheel (wheel*.cpp), the head-up weapon panel,
 // the punch and the fading of the flash blinding.
 //
-// The weapons' and camera's modules read this header without linking the inventory's, so every
-// virtual entry point is defined here in the class (a key function in a .cpp would make their
-// code need the inventory's library for this type's run-time type information). The character
-// reaches the inventory through InventoryLink.
+// The character reaches the inventory through InventoryLink, and the weapon it holds through
+// WeaponHolderLink.
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "src/character/held_weapon_link.h"
 #include "src/character/inventory_link.h"
 #include "src/character/inventory_records.h"
+#include "src/weapons/weapon_holder_link.h"
 
 namespace sortie {
 
@@ -39,7 +38,7 @@ class Controller;
 class PickUp;
 class WeaponController;
 
-class InventoryManager final : public Behaviour, public InventoryLink {
+class InventoryManager final : public Behaviour, public InventoryLink, public WeaponHolderLink {
 public:
     static constexpr const char* kTypeName = "InventoryManager";
     static constexpr int kSlots = 8;  // weapon slots 0..7
@@ -300,6 +299,14 @@ public:
     CrosshairQuery Crosshair() const override { return CrosshairState(); }
     // What Crosshair() answers (crosshair.cpp).
     CrosshairQuery CrosshairState() const;
+
+    // --- what the held weapon asks (WeaponHolderLink) ---
+    std::shared_ptr<Material> TracerMaterial() const override { return trailMaterial; }
+    DecalProjector* BloodDecal() const override { return BloodProjector.get(); }
+    sortie::LineRenderer* ArcLine() const override { return LineRenderer.get(); }
+    bool AimsAtPickUp() const override { return isPickUp; }
+    void HandOverGrenade() override { gameObject().SendMessage("TakeGrenade"); }
+    void Blind() override;  // flash_blur.cpp
 
     template <class V>
     void Visit(V& v) {

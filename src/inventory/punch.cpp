@@ -3,7 +3,7 @@
 #include "engine/anim/animator.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/random_index.h"
 
@@ -14,7 +14,7 @@ constexpr float kMeleeStartTime = 0.2f;  // normalised time the whole-body punch
 
 bool Crouching(const sortie::Controller& c) {
     if (c.isCrouch) return true;
-    const Animator* a = inventory::CharacterAnimator(&c);
+    const Animator* a = character_anim::CharacterAnimator(&c);
     if (!a) return false;
     const AnimatorStateInfo base = a->GetCurrentAnimatorStateInfo(0);
     return base.IsName("Crouch->Idle") || base.IsName("Crouch_Idle");
@@ -45,7 +45,7 @@ void InventoryManager::Punch() {
     // 4., 5.
     if (clip) c->ClipOverrides.Set(thirdPerson ? "_FullbodyMeleeAttack" : "_WeaponAttack", clip);
     if (c->newController) c->ClipOverrides.ApplyTo(*c->newController);
-    Animator* a = inventory::CharacterAnimator(c);
+    Animator* a = character_anim::CharacterAnimator(c);
     if (a && thirdPerson) a->Play("Melee", 0, kMeleeStartTime);
 
     if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(true);
@@ -54,8 +54,8 @@ void InventoryManager::Punch() {
     activateMeleeTimer = true;
 
     // 7.
-    inventory::SetAnimBool(c, "MeleeAttack", true);
-    inventory::SetAnimBool(c, "Attack", true);
+    character_anim::SetAnimBool(c, "MeleeAttack", true);
+    character_anim::SetAnimBool(c, "Attack", true);
     if (a) a->CrossFade("Attack", 0, kFirstPersonHandsLayer);
 }
 

@@ -2,7 +2,7 @@
 #include "src/character/controller.h"
 #include "src/game/helper.h"
 #include "src/game/ui_manager.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/slot_search.h"
 #include "src/weapons/weapon_controller.h"
@@ -87,7 +87,7 @@ bool InventoryManager::CanStepWeapons() const {
     if (const auto* w = HeldWeapon()) {
         if (w->isReloadEnabled || !hasWeaponTaken) return false;
     }
-    return !inventory::AnimBool(c, "Attack");
+    return !character_anim::AnimBool(c, "Attack");
 }
 
 void InventoryManager::WeaponUp() {

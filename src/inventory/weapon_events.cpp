@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathx.h"
 #include "src/character/controller.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/shot_effects.h"
 #include "src/weapons/weapon_controller.h"
@@ -93,8 +93,8 @@ void InventoryManager::PlayAttackSound() {
 
 void InventoryManager::TakeNewGreande() {
     sortie::Controller* c = Controller.get();
-    inventory::SetAnimBool(c, "Pause", false);
-    inventory::SetAnimBool(c, "LaunchGrenade", false);
+    character_anim::SetAnimBool(c, "Pause", false);
+    character_anim::SetAnimBool(c, "LaunchGrenade", false);
     if (!c || c->isMultiplayerCharacter) return;
     const sortie::WeaponController* w = HeldWeapon();
     const WeaponsHelper::Attack* a = w ? w->CurrentAttack() : nullptr;

@@ -5,7 +5,7 @@
 #include "src/character/controller.h"
 #include "src/game/helper.h"
 #include "src/game/ui_manager.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -59,14 +59,14 @@ void InventoryManager::Switch(int slot, bool isGrenade, bool sendToNetwork) {
             BlendThirdPersonHandsLayer(1);
         currentWeapon = Ref<GameObject>(weapon);
         Helper::ChangeLayersRecursively(weapon->transform(), "Character");
-        inventory::SetAnimBool(c, "HasWeaponTaken", false);
+        character_anim::SetAnimBool(c, "HasWeaponTaken", false);
         SmoothIKSwitch = 0;
     }
     SetCrosshair();
     firstLayerSet = false;
     hasWeaponTaken = false;
 
-    Animator* a = inventory::CharacterAnimator(c);
+    Animator* a = character_anim::CharacterAnimator(c);
     if (a) {
         a->Play("Take Weapon", kFirstPersonHandsLayer);
         a->Play("Take Weapon", kThirdPersonHandsLayer);
@@ -74,8 +74,8 @@ void InventoryManager::Switch(int slot, bool isGrenade, bool sendToNetwork) {
     float take = w->characterAnimations.TakeWeapon ? w->characterAnimations.TakeWeapon->length : 0;
     if (c && !c->isCrouch && preset && preset->disableIkInNormalState) take *= 0.5f;
     takeRoutine_ = StartRoutine(TakeWeapon(take));
-    inventory::SetAnimBool(c, "CanWalkWithWeapon", true);
-    inventory::SetAnimBool(c, "NoWeapons", false);
+    character_anim::SetAnimBool(c, "CanWalkWithWeapon", true);
+    character_anim::SetAnimBool(c, "NoWeapons", false);
     if (c) c->speedDivider = SpeedDivider(w->Weight);
     hasAnyWeapon = true;
     if (!c || c->isMultiplayerCharacter) return;
@@ -94,7 +94,7 @@ Routine InventoryManager::TakeWeapon(float seconds) {
     if (w) w->canDrawGrenadesPath = true;
     // "HasWeaponTaken" comes from the hands IK pass once the hands have blended in.
     co_await WaitUntil([this] {
-        Animator* a = inventory::CharacterAnimator(Controller.get());
+        Animator* a = character_anim::CharacterAnimator(Controller.get());
         return !a || a->GetCurrentAnimatorStateInfo(kFirstPersonHandsLayer).IsName("Idle");
     });
     if (auto* held = WeaponController.As<sortie::WeaponController>().get()) held->canAttack = true;
@@ -140,7 +140,7 @@ void InventoryManager::SetWeaponAnimations(bool changeAttack) {
     // (The animator's "TakeWeapon" follows 0.01 s later.)
     StartRoutine([](InventoryManager* self) -> Routine {
         co_await Wait(0.01f);
-        inventory::SetAnimBool(self->Controller.get(), "TakeWeapon", true);
+        character_anim::SetAnimBool(self->Controller.get(), "TakeWeapon", true);
     }(this));
 }
 

@@ -12,7 +12,7 @@
 #include "src/character/damage_rules.h"
 #include "src/character/surface.h"
 #include "src/game/helper.h"
-#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_holder_link.h"
 #include "src/weapons/aim_ray.h"
 #include "src/weapons/shot_effects.h"
 #include "src/weapons/weapon_anim.h"
@@ -108,8 +108,8 @@ void WeaponController::BulletAttack() {
 
     if (!WeaponsHelper::UpdateAttackDirection(*this, Hit)) return;
 
-    const InventoryManager* inventory = WeaponManager.get();
-    const auto& trailMaterial = inventory ? inventory->trailMaterial : nullptr;
+    const WeaponHolderLink* holder = Holder();
+    const std::shared_ptr<Material> trailMaterial = holder ? holder->TracerMaterial() : nullptr;
     std::vector<RaycastHit> pellets;
     if (a->visualizeBullets) {
         WeaponsHelper::CreateTrail(*spawn, Hit.point, trailMaterial);
@@ -136,13 +136,13 @@ void WeaponController::BulletAttack() {
         } else if (auto* enemy = dynamic_cast<EnemyHitLink*>(part->EnemyController.get())) {
             if (!isMultiplayerWeapon) enemy->TakeBulletHit(*part, float(a->weapon_damage), a->currentBulletType);
         }
-        if (inventory && inventory->BloodProjector) {
+        if (DecalProjector* bloodDecal = holder ? holder->BloodDecal() : nullptr) {
             const Vec3 back = mathx::Normalized(Direction);
             const Quat facing = mathx::LookRotation(Direction);
-            WeaponsHelper::CreateBlood(*inventory->BloodProjector, Hit.point - back * kBloodBackOff,
+            WeaponsHelper::CreateBlood(*bloodDecal, Hit.point - back * kBloodBackOff,
                                        facing, Hit.transform, blood);
             for (const RaycastHit& p : pellets)
-                WeaponsHelper::CreateBlood(*inventory->BloodProjector,
+                WeaponsHelper::CreateBlood(*bloodDecal,
                                            p.point - back * kBloodBackOff, facing, p.transform,
                                            blood);
         }

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/line_renderer.h"
-#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_holder_link.h"
 #include "src/weapons/flying_projectile.h"
 #include "src/weapons/grenade_launch.h"
 #include "src/weapons/weapon_anim.h"
@@ -15,8 +15,7 @@ namespace {
 
 // The character's inventory takes the next grenade into the hand once this one has left it.
 void StartHandOver(const WeaponController& w) {
-    if (InventoryManager* inventory = w.WeaponManager.get())
-        inventory->gameObject().SendMessage("TakeGrenade");
+    if (WeaponHolderLink* holder = w.Holder()) holder->HandOverGrenade();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/render/line_renderer.h"
 #include "src/character/controller.h"
 #include "src/game/helper.h"
-#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_holder_link.h"
 #include "src/weapons/grenade_launch.h"
 #include "src/weapons/projectile_helper.h"
 #include "src/weapons/weapon_controller.h"
@@ -67,8 +67,8 @@ void ShowGrenadeTrajectory(bool enable, const Transform& startPoint, LineRendere
 void UpdateGrenadeArc(WeaponController& w) {
     const Attack* a = w.CurrentAttack();
     const Controller* c = w.Controller.get();
-    InventoryManager* inventory = w.WeaponManager.get();
-    LineRenderer* line = inventory ? inventory->LineRenderer.get() : nullptr;
+    const WeaponHolderLink* holder = w.Holder();
+    LineRenderer* line = holder ? holder->ArcLine() : nullptr;
     if (!a || !c || !line) return;
     const bool grenade = a->AttackType == TypeOfAttack::Grenade;
     const bool launcher = a->AttackType == TypeOfAttack::GrenadeLauncher && a->showTrajectory;

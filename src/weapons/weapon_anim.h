@@ -6,13 +6,13 @@
 #include "engine/anim/animator.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
-#include "src/inventory/character_animator.h"
+#include "src/character/character_animator.h"
 
 namespace sortie::weapons {
 
-using inventory::AnimBool;
-using inventory::CharacterAnimator;
-using inventory::SetAnimBool;
+using character_anim::AnimBool;
+using character_anim::CharacterAnimator;
+using character_anim::SetAnimBool;
 
 inline float AnimFloat(const Controller* c, std::string_view name) {
     const Animator* a = CharacterAnimator(c);

@@ -2,7 +2,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/mathx.h"
-#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_holder_link.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -18,8 +18,8 @@ constexpr float kBarrelMaxSpeed = 30;            // degrees per frame
 constexpr float kBarrelFiringSpeed = 20;
 
 bool PickUpPrompt(const WeaponController& w) {
-    const InventoryManager* inventory = w.WeaponManager.get();
-    return inventory && inventory->isPickUp;
+    const WeaponHolderLink* holder = w.Holder();
+    return holder && holder->AimsAtPickUp();
 }
 
 bool Paused(const Controller* c) { return (c && c->isPause) || weapons::CameraPaused(c); }

@@ -1,5 +1,7 @@
 #include "src/weapons/weapon_controller.h"
 
+#include "src/weapons/weapon_holder_link.h"
+
 namespace sortie {
 
 WeaponsHelper::Attack* WeaponController::CurrentAttack() {
@@ -15,6 +17,10 @@ WeaponsHelper::WeaponInfo* WeaponController::CurrentPreset() {
     if (SettingsSlotIndex < 0 || SettingsSlotIndex >= static_cast<int>(CurrentWeaponInfo.size()))
         return nullptr;
     return &CurrentWeaponInfo[static_cast<size_t>(SettingsSlotIndex)];
+}
+
+WeaponHolderLink* WeaponController::Holder() const {
+    return dynamic_cast<WeaponHolderLink*>(WeaponManager.get());
 }
 
 }  // namespace sortie

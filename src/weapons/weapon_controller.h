@@ -28,7 +28,7 @@
 namespace sortie {
 
 class Controller;
-class InventoryManager;
+class WeaponHolderLink;
 
 // First-person sway state of one hand: (x, y) rotations in degrees and (y, z) positions in
 // metres of its IK target.
@@ -44,9 +44,12 @@ public:
 
     // --- links, set when the weapon is given to a character ---
     Ref<sortie::Controller> Controller;
-    Ref<InventoryManager> WeaponManager;
+    Ref<Component> WeaponManager;  // the inventory holding the weapon (WeaponHolderLink)
     Ref<WeaponController> OriginalScript;  // the template's controller
     CharacterHelper::BodyObjects BodyObjects;  // copied from the character at activation
+
+    // The inventory holding the weapon, as the weapon uses it, or null.
+    WeaponHolderLink* Holder() const;
 
     // --- configuration ---
     Ref<GameObject> ScopeScreen;  // lens that shows the scope picture (useScope)

@@ -3,7 +3,7 @@
 // automatic reload and the input.
 #include "engine/core/world.h"
 #include "engine/math/mathx.h"
-#include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_holder_link.h"
 #include "src/weapons/grenade_trajectory.h"
 #include "src/weapons/hand_step.h"
 #include "src/weapons/weapon_anim.h"
@@ -151,7 +151,7 @@ void WeaponController::Update() {
     // Every held weapon, a remote copy's too, so that its hands take the wall pose.
     CheckWall();
 
-    if (!WeaponManager || !c || c->AdjustmentScene || isMultiplayerWeapon || !c->ActiveCharacter)
+    if (!Holder() || !c || c->AdjustmentScene || isMultiplayerWeapon || !c->ActiveCharacter)
         return;
     WeaponsHelper::UpdateGrenadeArc(*this);
     if (autoReload && a->curAmmo <= 0 && !isReloadEnabled && !startReload)

@@ -1,4 +1,4 @@
-#include "src/weapons/weapon_giving.h"
+#include "src/inventory/weapon_giving.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
