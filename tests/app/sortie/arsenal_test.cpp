@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/math/mathx.h"
 #include "engine/physics/box_collider.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/pickup.h"
@@ -82,7 +83,17 @@ TEST_F(Arsenal, TheFlamethrowerIsTakenAndBurnsFuelWhileTheTriggerIsHeld) {
 
     Script({{{"frame", 0}, {"tap", "Mouse1"}}, {{"frame", 40}, {"press", "Mouse0"}},
             {{"frame", 160}, {"release", "Mouse0"}}});
-    Frames(100);
+    Frames(60);
+    // The flame's box keeps pointing where the body faces while the trigger is held.
+    const Transform& chest = *character->BodyObjects.TopBody;
+    auto relative = [&] { return glm::inverse(chest.rotation()) * flame->transform().rotation(); };
+    const Quat start = relative();
+    float worst = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        worst = std::max(worst, mathx::AngleBetween(relative(), start));
+    }
+    EXPECT_LT(worst, 8.0f) << "degrees the flame turned against the chest";
     EXPECT_TRUE(flame->enabled()) << "the flame hurts what it touches";
     Frames(80);
     // Fuel counts seconds of fire: at most the two seconds the trigger was held.

@@ -114,6 +114,33 @@ TEST_F(HandsAndFeetIK, APresetIndexOutOfRangeLeavesTheHandsToTheirClips) {
         << log.messages()[0].text;
 }
 
+// Holding fire for seconds, the rifle stays where the hand holds it: its rotation against the
+// hand and against the chest stays within a few degrees of the first shot's.
+TEST_F(HandsAndFeetIK, HeldFireLeavesTheRifleStillInTheHand) {
+    Frames(test::kSettledFrames + 150);
+    WeaponController* w = Rifle();
+    ASSERT_NE(w, nullptr);
+    Transform& hand = *character->BodyObjects.RightHand;
+    Transform& chest = *character->BodyObjects.TopBody;
+    auto relative = [&](const Transform& to) {
+        return glm::inverse(to.rotation()) * w->transform().rotation();
+    };
+    w->CurrentAttack()->currentBulletType = 1;  // automatic fire
+    Script({{{"frame", 0}, {"press", "Mouse0"}}});
+    Frames(30);  // the hip-fire raise
+    const Quat toHand = relative(hand), toChest = relative(chest);
+    const float ammo = w->CurrentAttack()->curAmmo;
+    float worstHand = 0, worstChest = 0;
+    for (int i = 0; i < 180; ++i) {
+        Frames(1);
+        worstHand = std::max(worstHand, mathx::AngleBetween(relative(hand), toHand));
+        worstChest = std::max(worstChest, mathx::AngleBetween(relative(chest), toChest));
+    }
+    EXPECT_LT(w->CurrentAttack()->curAmmo, ammo) << "the rifle fired";
+    EXPECT_LT(worstHand, 3.0f) << "degrees against the hand";
+    EXPECT_LT(worstChest, 8.0f) << "degrees against the chest";
+}
+
 TEST_F(HandsAndFeetIK, BothSolesRestOnTwoStairTreads) {
     PutWeaponAway();
     Frames(test::kSettledFrames);
