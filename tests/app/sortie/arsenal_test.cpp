@@ -7,6 +7,8 @@
 
 #include "engine/math/mathx.h"
 #include "engine/physics/box_collider.h"
+#include "engine/ui/raw_image.h"
+#include "src/game/ui_manager.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/pickup.h"
 #include "src/weapons/explosion.h"
@@ -61,6 +63,13 @@ TEST_F(Arsenal, TheRocketLauncherBesideTheStartIsTakenAndItsRocketExplodes) {
     NextWeapon(4);  // pistol, grenade, knife, launcher (slot 5 is empty)
     ASSERT_EQ(Held(), "Rocket Launcher");
     ASSERT_FLOAT_EQ(HeldAttack().curAmmo, 1);
+    auto* ui = character->UIManager.As<UIManager>().get();
+    ASSERT_NE(ui, nullptr);
+    const ui::RawImage* picture = ui->CharacterUI.WeaponAmmoImagePlaceholder.get();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->texture, nullptr);
+    EXPECT_EQ(picture->texture->assetPath, "ui/weapons/rocket_launcher.png")
+        << "the weapon panel shows the launcher";
 
     Script({{{"frame", 0}, {"tap", "Mouse1"}}, {{"frame", 60}, {"tap", "Mouse0"}}});
     Frames(160);
