@@ -12,6 +12,7 @@
 #include "src/character/controller.h"
 #include "src/shell/game_play_manager.h"
 #include "src/shell/shell_keys.h"
+#include "tests/app/sortie/marksman.h"
 #include "tests/app/sortie/shell_scenes_fixture.h"
 
 namespace sortie::test {
@@ -19,32 +20,7 @@ namespace {
 
 using namespace shell;
 
-// The scripted player's rules.
-struct Marksman {
-    float closeEnough = 16;     // m: nearer than this it stands and shoots
-    float onTarget = 1.5f;      // degrees between the view and the enemy's chest to fire
-    float turnGain = 0.08f;     // mouse axis per degree of error, clamped to -1..1
-    float maxSeconds = 120;     // game time allowed for the whole episode
-};
-
-class EpisodePlaythrough : public ShellScenesTest {
-protected:
-    // The nearest enemy still alive, or null.
-    EnemyController* NearestEnemy(const Vec3& from) {
-        EnemyController* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto* enemy : world.FindObjectsOfType<EnemyController>()) {
-            if (enemy->dead()) continue;
-            const float d = glm::length(enemy->transform().position() - from);
-            if (d < bestDistance) bestDistance = d, best = enemy;
-        }
-        return best;
-    }
-    static Vec3 Chest(EnemyController& enemy) {
-        if (enemy.BodyParts.size() > 1 && enemy.BodyParts[1]) return enemy.BodyParts[1]->position();
-        return enemy.transform().position() + Vec3(0, 1.3f, 0);
-    }
-};
+using EpisodePlaythrough = ShellScenesTest;
 
 TEST_F(EpisodePlaythrough, AScriptedPlayerWinsTheFirstEpisode) {
     ASSERT_TRUE(world.System<SceneManager>().LoadScene(kEpisodeSelectionScene));
@@ -73,23 +49,12 @@ TEST_F(EpisodePlaythrough, AScriptedPlayerWinsTheFirstEpisode) {
     float t = 0;
     for (; t < rules.maxSeconds && !manager->_GameOverScreen->activeSelf(); t += kFrameTime) {
         ASSERT_FALSE(player->IsDead()) << "the player died after " << t << " s";
-        const Transform& view = rig->Camera->transform();
-        EnemyController* enemy = NearestEnemy(player->transform().position());
-        float yawError = 0, pitchError = 0, distance = 0;
-        if (enemy) {
-            const Vec3 to = Chest(*enemy) - view.position();
-            distance = glm::length(to);
-            const Vec3 forward = view.forward();
-            yawError = mathx::SignedAngle({forward.x, 0, forward.z}, {to.x, 0, to.z}, vec3::up);
-            pitchError = glm::degrees(std::asin(std::clamp(glm::normalize(to).y, -1.f, 1.f)) -
-                                      std::asin(std::clamp(forward.y, -1.f, 1.f)));
-        }
-        const auto axis = [&](float error) { return std::clamp(error * rules.turnGain, -1.f, 1.f); };
-        input.SetAxisOverride("Mouse X", enemy ? axis(yawError) : 0.f);
-        input.SetAxisOverride("Mouse Y", enemy ? axis(pitchError) : 0.f);
-        hold(KeyCode::W, enemy && distance > rules.closeEnough);
-        const bool aligned = enemy && std::fabs(yawError) < rules.onTarget &&
-                             std::fabs(pitchError) < rules.onTarget;
+        const Marksman::Sight sight = Marksman::Look(world, rig->Camera->transform(),
+                                                     player->transform().position());
+        input.SetAxisOverride("Mouse X", rules.Axis(sight, sight.yawError));
+        input.SetAxisOverride("Mouse Y", rules.Axis(sight, sight.pitchError));
+        hold(KeyCode::W, rules.Walks(sight));
+        const bool aligned = rules.Aligned(sight);
         // One press a shot: the trigger is let go in the frame after each pull.
         const bool pull = aligned && !firing;
         shotsFired += pull;

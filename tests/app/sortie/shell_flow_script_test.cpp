@@ -18,6 +18,7 @@
 #include "src/shell/game_play_manager.h"
 #include "src/shell/garage_manager.h"
 #include "src/shell/shell_keys.h"
+#include "tests/app/sortie/marksman.h"
 #include "tests/app/sortie/run_sortie.h"
 #include "tests/app/sortie/shell_scenes_fixture.h"
 
@@ -56,53 +57,26 @@ protected:
     }
     void Press(const std::string& path) { Step({{{"click", path}}}); }
 
-    EnemyController* NearestEnemy(const Vec3& from) {
-        EnemyController* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto* enemy : world.FindObjectsOfType<EnemyController>()) {
-            if (enemy->dead()) continue;
-            const float d = glm::length(enemy->transform().position() - from);
-            if (d < bestDistance) bestDistance = d, best = enemy;
-        }
-        return best;
-    }
-    static Vec3 Chest(EnemyController& enemy) {
-        if (enemy.BodyParts.size() > 1 && enemy.BodyParts[1]) return enemy.BodyParts[1]->position();
-        return enemy.transform().position() + Vec3(0, 1.3f, 0);
-    }
-
     // Turns onto the nearest enemy with the mouse axes, walks while it is far, fires one press
     // a shot once the view is on its chest; until the end screen (false if the player dies).
     bool FightToTheEnd(GamePlayManager& manager, Controller& player, CameraController& rig) {
+        const Marksman rules;
         bool walking = false, firing = false;
         float lastX = 0, lastY = 0;
         Step({{{"press", "Mouse1"}}});  // aim down the sights for the whole fight
         Step({{{"release", "Mouse1"}}});
-        for (float t = 0; t < 120 && !manager._GameOverScreen->activeSelf(); t += dt) {
+        for (float t = 0; t < rules.maxSeconds && !manager._GameOverScreen->activeSelf(); t += dt) {
             if (player.IsDead()) return false;
-            const Transform& view = rig.Camera->transform();
-            EnemyController* enemy = NearestEnemy(player.transform().position());
-            float yawError = 0, pitchError = 0, distance = 0;
-            if (enemy) {
-                const Vec3 to = Chest(*enemy) - view.position();
-                distance = glm::length(to);
-                const Vec3 forward = view.forward();
-                yawError = mathx::SignedAngle({forward.x, 0, forward.z}, {to.x, 0, to.z}, vec3::up);
-                pitchError = glm::degrees(std::asin(std::clamp(glm::normalize(to).y, -1.f, 1.f)) -
-                                          std::asin(std::clamp(forward.y, -1.f, 1.f)));
-            }
-            const auto axis = [&](float error) {
-                return enemy ? std::clamp(error * 0.08f, -1.f, 1.f) : 0.f;
-            };
+            const Marksman::Sight sight =
+                Marksman::Look(world, rig.Camera->transform(), player.transform().position());
             Json events = Json::array();
-            const float x = axis(yawError), y = axis(pitchError);
+            const float x = rules.Axis(sight, sight.yawError), y = rules.Axis(sight, sight.pitchError);
             if (x != lastX) events.push_back({{"axis", "Mouse X"}, {"value", x}}), lastX = x;
             if (y != lastY) events.push_back({{"axis", "Mouse Y"}, {"value", y}}), lastY = y;
-            const bool walk = enemy && distance > 16;
+            const bool walk = rules.Walks(sight);
             if (walk != walking)
                 events.push_back({{walk ? "press" : "release", "W"}}), walking = walk;
-            const bool aligned =
-                enemy && std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f;
+            const bool aligned = rules.Aligned(sight);
             const bool pull = aligned && !firing;
             if (pull != firing)
                 events.push_back({{pull ? "press" : "release", "Mouse0"}}), firing = pull;
