@@ -122,11 +122,13 @@ void GamePlayManager::AddToTotalEarning() {
     PlayerPrefs::SetInt(kTotalEarning, CoinBalance() + 1);
     const int earning = PlayerPrefs::GetInt(kEarning) + 1;
     PlayerPrefs::SetInt(kEarning, earning);
-    if (_CoinText) {
-        _CoinText->SetText(std::to_string(earning));
-        if (Transform* parent = _CoinText->transform().parent())
-            PlayOn(&parent->gameObject(), "CoinsGPUIAnimation");
-    }
+    if (_CoinText) _CoinText->SetText(std::to_string(earning));
+    PlayCoinCollectAnimation();
+}
+
+void GamePlayManager::PlayCoinCollectAnimation() {
+    Transform* parent = _CoinText ? _CoinText->transform().parent() : nullptr;
+    if (parent) PlayOn(&parent->gameObject(), "CoinsGPUIAnimation");
 }
 
 void GamePlayManager::PlayOn(GameObject* object, const char* clip) {

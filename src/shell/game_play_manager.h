@@ -64,6 +64,8 @@ public:
     void _EnemyKillCount();
     // One collected coin.
     void AddToTotalEarning();
+    // Cross-fades "CoinsGPUIAnimation" on the coin counter's parent.
+    void PlayCoinCollectAnimation();
     void SetGameOverScreen();
     void _SetButtonControls();
     void _SetJoystickControls();

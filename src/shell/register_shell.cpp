@@ -1,6 +1,7 @@
 #include "src/shell/register_shell.h"
 
 #include "engine/core/type_registry.h"
+#include "src/shell/coin_pickup.h"
 #include "src/shell/episode_content.h"
 #include "src/shell/game_play_manager.h"
 #include "src/shell/game_play_manager_creater.h"
@@ -22,6 +23,7 @@ void RegisterShellTypes() {
     registry.Register<Garage_Manager>(Garage_Manager::kTypeName);
     registry.Register<SceneLoader>(SceneLoader::kTypeName);
     registry.Register<EpisodeContent>(EpisodeContent::kTypeName);
+    registry.Register<CoinPickup>(CoinPickup::kTypeName);
 }
 
 }  // namespace sortie

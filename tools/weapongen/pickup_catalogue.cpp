@@ -53,6 +53,18 @@ WeaponModel ammoBox(const AmmoLook& look) {
     return {std::string("Ammo ") + look.type, look.file, {{kBody, vec3(0), s.mesh()}}, {}};
 }
 
+// A gold coin standing on its edge, face along Z: a thin disc with a raised rim on both faces
+// and a small square boss in the middle, so the spin reads even from far off.
+WeaponModel coin() {
+    SolidBuilder s;
+    const float radius = 0.18f, thickness = 0.03f, rim = 0.006f;
+    s.cylinder({0, radius, -thickness / 2}, Axis::Z, thickness, radius, 20, P::Brass)
+        .cylinder({0, radius, -thickness / 2 - rim}, Axis::Z, thickness + 2 * rim, radius * 0.35f, 12,
+                  P::Brass)
+        .box({0, radius, 0}, {radius * 0.3f, radius * 0.3f, thickness + 4 * rim}, P::Warning);
+    return {"Coin", "pickup_coin", {{kBody, vec3(0), s.mesh()}}, {}};
+}
+
 }  // namespace
 
 std::vector<WeaponModel> buildPickUpModels() {
@@ -66,7 +78,7 @@ std::vector<WeaponModel> buildPickUpModels() {
          0.05f, 3, P::Warning},
         {"fuel", "pickup_ammo_fuel", {0.3f, 0.36f, 0.14f}, P::Warning, 0.02f, 0.05f, 1, P::DarkMetal},
     };
-    std::vector<WeaponModel> models{healthCase()};
+    std::vector<WeaponModel> models{healthCase(), coin()};
     for (const AmmoLook& look : kAmmo) models.push_back(ammoBox(look));
     return models;
 }

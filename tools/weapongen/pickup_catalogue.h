@@ -1,6 +1,6 @@
 #pragma once
-// The pick-up items lying in the levels: a health case and one ammunition box per ammunition
-// type of the weapons. Each model's origin is the middle of its base, so it rests on the
+// The pick-up items lying in the levels: a health case, a coin and one ammunition box per
+// ammunition type of the weapons. Each model's origin is the middle of its base, so it rests on the
 // ground where it is placed.
 #include <vector>
 
