@@ -154,7 +154,9 @@ TEST_F(ShellFlowScript, TheExecutableReplaysAWholeFlowFromSplashToPurchase) {
     PrefStore played(exePrefs);
     EXPECT_EQ(played.GetInt(kUnlockedEpisodes), 2);
     EXPECT_EQ(played.GetInt(kKillCount), 2);
-    EXPECT_EQ(played.GetInt(kTotalEarning), 0) << "the reward coins went on the purchase";
+    // The reward coins went on the purchase; what is left are the coins walked over in the
+    // mission.
+    EXPECT_EQ(played.GetInt(kTotalEarning), played.GetInt(kEarning));
     EXPECT_EQ(played.GetInt(OwnedKey("AutoMobile1", 1)), 1);
 }
 
