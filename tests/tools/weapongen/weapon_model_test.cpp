@@ -169,7 +169,7 @@ TEST(GeneratedWeapons, GenerationIsDeterministic) {
         EXPECT_EQ(readAll(entry.path()), readAll(fs::path(WEAPONGEN_BUILD_MODELS) / name)) << name;
         ++files;
     }
-    EXPECT_EQ(files, 2 * (13 + 8)) << "a .gltf and a .bin per model: weapons and pick-ups";
+    EXPECT_EQ(files, 2 * (13 + 9)) << "a .gltf and a .bin per model: weapons and pick-ups";
     fs::remove_all(dir);
 }
 
