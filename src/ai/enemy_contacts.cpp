@@ -23,6 +23,9 @@ constexpr float kFireAlert = 0.1f, kMeleeAlert = 2, kFistAlert = 3;
 void EnemyController::GetDamageInBodyColliders() {
     const float dt = world().time().delta();
     bool meleeSeen = false;
+    // Contacts are reported by physics steps; a frame without one says nothing about them.
+    const bool stepped = world().time().fixedStepCount != meleeCheckedStep;
+    meleeCheckedStep = world().time().fixedStepCount;
     for (const Ref<BodyPartCollider>& bone : bodyColliders_) {
         const auto [part, attacker] = DamagingContactOf(bone.get());
         if (!attacker) continue;
@@ -53,7 +56,7 @@ void EnemyController::GetDamageInBodyColliders() {
         PlayDamageAnimation();
         return;
     }
-    if (!meleeSeen) meleeDamage = false;
+    if (!meleeSeen && stepped) meleeDamage = false;
 }
 
 }  // namespace sortie

@@ -35,7 +35,10 @@ void BodyPartCollider::Update() {
 void BodyPartCollider::Contact(Collider& other, bool begins) {
     const std::string& tag = other.gameObject().tag();
     const char* type = nullptr;
-    if (begins && tag == kMeleeTag)
+    // A melee volume counts while it stays too: the owner's intake deals one blow per contact
+    // and holds off while the contact lasts, so a fist that slides on into another bone is
+    // still the same blow.
+    if (tag == kMeleeTag)
         type = "Melee";
     else if (!begins && tag == kFireTag)
         type = "Fire";

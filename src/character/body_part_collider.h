@@ -51,7 +51,7 @@ public:
 
     // The per-frame reset of the contact flags.
     void Update() override;
-    // A melee blow counts when its contact begins; fire counts on every step it persists.
+    // Melee and fire count on every step their contact persists.
     void OnTriggerEnter(Collider& other) override { Contact(other, /*begins=*/true); }
     void OnTriggerStay(Collider& other) override { Contact(other, /*begins=*/false); }
     void OnCollisionEnter(const Collision& c) override { Contact(*c.collider, true); }

@@ -35,11 +35,15 @@ void Controller::AddRagdollPush(Rigidbody& body, const Vec3& point, const Vec3& 
 }
 
 // Fire hurts per second through at most one bone a frame; a melee blow hurts once however many
-// bones it touches (meleeDamage holds until a frame without a melee contact).
+// bones it touches and however long it lasts (meleeDamage holds until a physics step without
+// a melee contact).
 void Controller::GetDamageInBodyColliders() {
     if (IsDead()) return;
     const float dt = world().time().delta();
     bool meleeSeen = false;
+    // Contacts are reported by physics steps; a frame without one says nothing about them.
+    const bool stepped = world().time().fixedStepCount != meleeCheckedStep;
+    meleeCheckedStep = world().time().fixedStepCount;
     for (const Ref<Transform>& bone : BodyParts) {
         const auto [part, attacker] = DamagingContactOf(bone);
         if (!part) continue;
@@ -108,7 +112,7 @@ void Controller::GetDamageInBodyColliders() {
         }
         break;
     }
-    if (!meleeSeen) meleeDamage = false;
+    if (!meleeSeen && stepped) meleeDamage = false;
 }
 
 void Controller::CheckHealth() {

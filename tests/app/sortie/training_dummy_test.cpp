@@ -1,5 +1,7 @@
 // The training dummy on the proving ground: shot, its bar drops; killed, it falls as a ragdoll
 // the way it was hit and comes to rest on the floor; reset, it stands again.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
@@ -18,6 +20,9 @@
 
 namespace sortie {
 namespace {
+
+// Distance from the dummy at which a bare-handed player's punch lands, m.
+constexpr float kPunchReach = 0.7f;
 
 class TrainingDummyTest : public test::ProvingGroundTest {
 protected:
@@ -135,6 +140,35 @@ TEST_F(TrainingDummyTest, ShotWithTheRifleThroughTheInputItsBarDropsAndItFallsBa
     Frames(150);
     EXPECT_GT(Body(0).transform().position().z, startZ + 0.2f) << "it fell away from the shooter";
     EXPECT_LT(dummy->BodyParts[2]->position().y, 0.5f) << "the head is down";
+}
+
+// The player, bare-handed, stands at arm's length before the dummy and swings punches a
+// second apart with the mouse: every swing takes whole punches off it (the frames without a
+// physics step in between do not make one contact count again), and nothing hurts it between
+// swings.
+TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsIt) {
+    const Vec3 front = dummy->transform().position() - Vec3(0, 0, kPunchReach);
+    character->transform().SetPosition({front.x, Position().y, front.z});
+    Frames(test::kSettledFrames);
+    ASSERT_NO_FATAL_FAILURE(PutWeaponAway());
+    Frames(30);
+    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    const float punch = inventory->FistDamage;
+    ASSERT_EQ(dummy->PlayerHealth, 100);
+
+    Script({{{"frame", 0}, {"tap", "Mouse0"}}, {{"frame", 60}, {"tap", "Mouse0"}}});
+    for (int swing = 1; swing <= 2; ++swing) {
+        const float before = dummy->PlayerHealth;
+        Frames(60);
+        const float taken = before - dummy->PlayerHealth;
+        EXPECT_GE(taken, punch) << "swing " << swing << " missed";
+        EXPECT_LE(taken, 2 * punch) << "swing " << swing << ": one blow per fist at most";
+        EXPECT_FLOAT_EQ(std::fmod(taken, punch), 0) << "swing " << swing;
+    }
+    const float after = dummy->PlayerHealth;
+    Frames(60);
+    EXPECT_FLOAT_EQ(dummy->PlayerHealth, after) << "no hurt without a swing";
+    EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, dummy->PlayerHealth / dummy->PlayerHealthPercent);
 }
 
 TEST_F(TrainingDummyTest, ResetStandsItUpWithFullHealth) {
