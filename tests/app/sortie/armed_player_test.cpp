@@ -26,7 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
     }
     WeaponController* Rifle() {
-        auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+        auto* inventory = Inventory();
         return inventory ? inventory->WeaponController.As<WeaponController>().get() : nullptr;
     }
 };

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ProvingGroundTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
-        inventory = character->WeaponManager.As<InventoryManager>().get();
+        inventory = Inventory();
         ASSERT_NE(inventory, nullptr);
         Frames(132);  // settled on the floor
     }

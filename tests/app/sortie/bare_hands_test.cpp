@@ -23,7 +23,7 @@ TEST_F(BareHandsOnTheProvingGround, TheRightMouseButtonZoomsTheThirdPersonCamera
     Frames(test::kSettledFrames);
     ASSERT_NO_FATAL_FAILURE(PutWeaponAway());
     Frames(1);
-    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    auto* inventory = Inventory();
     ASSERT_NE(inventory, nullptr);
     EXPECT_TRUE(character->anim->GetBool("NoWeapons"));
     ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::ThirdPerson);

@@ -71,10 +71,14 @@ protected:
             std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
     Vec3 Position() const { return character->transform().position(); }
+    // The player's inventory, or null.
+    InventoryManager* Inventory() const {
+        return character ? character->WeaponManager.As<InventoryManager>().get() : nullptr;
+    }
     // The player starts with the rifle of its first slot, after the bare hands there; this
     // steps back to them.
     void PutWeaponAway() {
-        auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+        InventoryManager* inventory = Inventory();
         ASSERT_NE(inventory, nullptr);
         inventory->FindWeapon(false, true);
         ASSERT_TRUE(inventory->BareHandsCurrent());

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ProvingGroundTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
-        manager = character->WeaponManager.As<InventoryManager>().get();
+        manager = Inventory();
         ASSERT_NE(manager, nullptr);
     }
     WeaponController* Rifle() { return manager->WeaponController.As<WeaponController>().get(); }

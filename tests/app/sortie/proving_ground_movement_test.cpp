@@ -200,7 +200,7 @@ TEST_F(ProvingGroundMovement, LockedTopDownCameraAngleFollowsTheAimPoint) {
 // The rig hides the weapon's aim-texture image when it sets up; entering first person starts
 // the hands' IK blend over.
 TEST_F(ProvingGroundMovement, TheRigHidesTheAimTextureAndFirstPersonRestartsTheHandsIk) {
-    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    auto* inventory = Inventory();
     ASSERT_NE(inventory, nullptr);
     GameObject* aimTexture = world.CreateObject("Aim Texture");
     inventory->aimTextureImage = aimTexture->AddComponent<ui::RawImage>();

@@ -112,7 +112,7 @@ TEST_F(TrainingDummyTest, ShotWithTheRifleThroughTheInputItsBarDropsAndItFallsBa
     const Vec3 front = dummy->transform().position() - Vec3(0, 0, 5);
     character->transform().SetPosition({front.x, Position().y, front.z});
     Frames(test::kSettledFrames + 90);  // the rifle is taken
-    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    auto* inventory = Inventory();
     auto* rifle = inventory ? inventory->WeaponController.As<WeaponController>().get() : nullptr;
     ASSERT_NE(rifle, nullptr);
     ASSERT_EQ(rifle->gameObject().name(), "Rifle");
@@ -152,7 +152,7 @@ TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsIt) {
     Frames(test::kSettledFrames);
     ASSERT_NO_FATAL_FAILURE(PutWeaponAway());
     Frames(30);
-    auto* inventory = character->WeaponManager.As<InventoryManager>().get();
+    auto* inventory = Inventory();
     const float punch = inventory->FistDamage;
     ASSERT_EQ(dummy->PlayerHealth, 100);
 
