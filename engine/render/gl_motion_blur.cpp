@@ -1,17 +1,9 @@
 #include "engine/render/gl_motion_blur.h"
 
+#include "engine/render/shaders.h"
+
 namespace sortie {
 namespace {
-
-const char* const kVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    // One triangle covering the viewport.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
 
 const char* const kFragment = R"(#version 330 core
 in vec2 vUv;
@@ -25,7 +17,7 @@ void main() {
 
 }  // namespace
 
-GlMotionBlur::GlMotionBlur() : program_("MotionBlur", kVertex, kFragment) {
+GlMotionBlur::GlMotionBlur() : program_("MotionBlur", shaders::kFullScreenVertex, kFragment) {
     glGenVertexArrays(1, &vao_);
 }
 

@@ -91,7 +91,7 @@ GlRenderer::GlRenderer() {
     shadow_ = std::make_unique<GlProgram>("Shadow", shaders::kMeshVertex, shaders::kShadowFragment);
     effect_ =
         std::make_unique<GlProgram>("Effect", shaders::kEffectVertex, shaders::kEffectFragment);
-    sky_ = std::make_unique<GlProgram>("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    sky_ = std::make_unique<GlProgram>("Sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
     overlay_ =
         std::make_unique<GlProgram>("Overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
     valid_ = standard_->valid() && shadow_->valid() && effect_->valid() && sky_->valid() &&

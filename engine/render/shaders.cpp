@@ -160,12 +160,14 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kFullScreenVertex = R"(#version 330 core
 out vec2 vNdc;
+out vec2 vUv;
 void main() {
-    // One triangle covering the viewport.
+    // One triangle covering the viewport, drawn with three vertices and no buffers.
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
+    vUv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.999, 1.0);
 }
 )";

@@ -7,7 +7,9 @@ extern const char* const kShadowFragment;  // depth only
 extern const char* const kStandardFragment;
 extern const char* const kEffectVertex;  // lines, trails, particles, decals, debug lines
 extern const char* const kEffectFragment;
-extern const char* const kSkyVertex;
+// One triangle over the viewport from gl_VertexID alone (draw 3 vertices with an empty vertex
+// array): vNdc in -1..1 and vUv in 0..1 over the screen, depth at the far end.
+extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOverlayVertex;  // 2D draw lists in pixels
 extern const char* const kOverlayFragment;
