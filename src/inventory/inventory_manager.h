@@ -305,7 +305,10 @@ public:
     DecalProjector* BloodDecal() const override { return BloodProjector.get(); }
     sortie::LineRenderer* ArcLine() const override { return LineRenderer.get(); }
     bool AimsAtPickUp() const override { return isPickUp; }
-    void HandOverGrenade() override { gameObject().SendMessage("TakeGrenade"); }
+    // As the "TakeGrenade" event: a disabled or departing inventory takes nothing.
+    void HandOverGrenade() override {
+        if (enabled() && !destroyPending()) TakeGrenade();
+    }
     void Blind() override;  // flash_blur.cpp
 
     template <class V>
