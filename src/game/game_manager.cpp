@@ -23,8 +23,7 @@ void GameManager::Awake() {
         game::ConvertBindings(*projectSettings, keyboardCodes_, gamepadCodes_, gamepadAxes_,
                               gamepadButtonsAxes_);
     CurrentQuality = QualitySettings::GetQualityLevel();
-    if (EnemiesSpawnZones.empty())
-        Log::Warning("(Game Manager) There are not any spawn zone for enemies in the scene.", this);
+    WarnIfNoSharedZones();
     StartRoutine(EnemySpawner());
 
     if (sortie::UIManager* ui = CurrentUIManager.get()) {

@@ -127,6 +127,10 @@ private:
     GameObject* Mission() const;
     void ShowOnScreenControls(bool on) const;
     Routine EnemySpawner();
+    // The entry takes a random zone of EnemiesSpawnZones rather than its own.
+    static bool DrawsSharedZone(const Helper::EnemyInGameManager& entry);
+    // "There are not any spawn zone ..." once, when an entry draws from an empty shared list.
+    void WarnIfNoSharedZones();
     Routine FastRestart();
     Routine CameraFlight();
     bool FlightStep(float dt);  // one frame of the flight; true on arrival
@@ -136,6 +140,7 @@ private:
 
     bool uiTried_ = false;
     bool restartPending_ = false;  // the level reload has been asked for
+    bool warnedNoZones_ = false;   // the missing shared spawn zones were reported
     bool confirmHeld_ = false;     // the gamepad's confirm button was down last frame
     std::array<KeyCode, kKeyboardSlots> keyboardCodes_{};
     std::array<KeyCode, kGamepadSlots> gamepadCodes_{};

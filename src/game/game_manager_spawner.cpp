@@ -1,5 +1,7 @@
 // The enemy spawner: each entry of the table keeps up to `count` enemies alive, spawning one
-// every `spawnTimeout` seconds in a random zone or its own.
+// every `spawnTimeout` seconds in a random zone of EnemiesSpawnZones or in its own zone. An
+// entry with its own zone needs no shared ones, so only entries that draw from the shared
+// list are held back (and warned about, once) when the scene has none.
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -37,16 +39,33 @@ Routine GameManager::EnemySpawner() {
     }
 }
 
+bool GameManager::DrawsSharedZone(const Helper::EnemyInGameManager& entry) {
+    return entry.currentSpawnMethodIndex == 0;
+}
+
+void GameManager::WarnIfNoSharedZones() {
+    if (warnedNoZones_ || !EnemiesSpawnZones.empty()) return;
+    for (const Helper::EnemyInGameManager& entry : Enemies) {
+        if (!DrawsSharedZone(entry)) continue;
+        warnedNoZones_ = true;
+        Log::Warning("(Game Manager) There are not any spawn zone for enemies in the scene.", this);
+        return;
+    }
+}
+
 void GameManager::SpawnStep(float dt) {
+    // Entries may be added after creation (a mission's episode hands over its own).
+    WarnIfNoSharedZones();
     for (size_t i = 0; i < Enemies.size(); ++i) {
         Helper::EnemyInGameManager& entry = Enemies[i];
         entry.currentTime += dt;
-        if (entry.currentSpawnCount >= entry.count || EnemiesSpawnZones.empty() ||
-            !entry.enemyPrefab || !entry.enemyPrefab->root || entry.currentTime < entry.spawnTimeout)
+        const bool noZone = DrawsSharedZone(entry) && EnemiesSpawnZones.empty();
+        if (entry.currentSpawnCount >= entry.count || noZone || !entry.enemyPrefab ||
+            !entry.enemyPrefab->root || entry.currentTime < entry.spawnTimeout)
             continue;
         entry.currentTime = 0;
         SpawnZone* zone = nullptr;
-        if (entry.currentSpawnMethodIndex == 0)
+        if (DrawsSharedZone(entry))
             zone = EnemiesSpawnZones[size_t(world().random().Range(0, int(EnemiesSpawnZones.size())))].get();
         else
             zone = entry.spawnZone.get();

@@ -31,6 +31,7 @@ TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0)
             << (log.messages().empty() ? "" : log.messages()[0].text);
         EXPECT_EQ(log.Count(LogLevel::Warning, "EpisodeContent"), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "spawn zone"), 0) << "the episodes bring their own";
         EXPECT_EQ(world.FindObjectOfType<GamePlayManagerCreater>()->activeEpisode(), episode);
 
         const auto guards = world.FindObjectsOfType<EnemyController>();
@@ -46,7 +47,9 @@ TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
         }
         EXPECT_GT(health, healthBefore) << "and each guard takes more to put down";
         EXPECT_GE(kinds.size(), kindsBefore) << "no kind leaves once it has come";
-        if (episode >= 5) EXPECT_EQ(kinds.size(), 4u) << "bullets, rockets, fire and melee";
+        if (episode >= 5) {
+            EXPECT_EQ(kinds.size(), 4u) << "bullets, rockets, fire and melee";
+        }
         kindsBefore = kinds.size();
         guardsBefore = guards.size();
         healthBefore = health;

@@ -224,9 +224,43 @@ TEST_F(Level, BadSpawnDataIsReportedAndNothingBreaks) {
     World other;
     other.MakeCurrent();
     GameObject* go = other.CreateObject("Game Manager");
-    go->AddComponent<GameManager>();
+    go->SetActive(false);
+    Helper::EnemyInGameManager randomZone;  // draws a random zone of none
+    randomZone.count = 1;
+    go->AddComponent<GameManager>()->Enemies = {randomZone};
+    go->SetActive(true);
     EXPECT_EQ(noZones.Count(LogLevel::Warning, "There are not any spawn zone"), 1);
     world.MakeCurrent();
+}
+
+// A mission whose episodes bring their own zones has no shared ones: that is no fault, and
+// its entries spawn; an entry added later that draws from the empty shared list is reported.
+TEST_F(Level, EntriesWithTheirOwnZoneNeedNoSharedZones) {
+    SpawnZone* own = Zone({-8, 0, 4}, {2, 1, 2});
+    auto grunt = ReadPrefab(R"({"objects": [{"name": "Grunt", "components": [{"type": "TestEnemy"}]}]})");
+    LogCapture log;
+    Manager([&](GameManager& m) {
+        Helper::EnemyInGameManager entry;
+        entry.enemyPrefab = grunt;
+        entry.count = 1;
+        entry.spawnTimeout = 1;
+        entry.currentSpawnMethodIndex = 1;
+        entry.spawnZone = own;
+        m.Enemies = {entry};
+    });
+    Frames(int(1.1f / kDt));
+    ASSERT_EQ(Enemies().size(), 1u) << "spawned in its own zone";
+    EXPECT_LE(glm::distance(Enemies()[0]->transform().position(), Vec3(-8, 0, 4)), 1.5f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "spawn zone"), 0);
+
+    Helper::EnemyInGameManager shared;
+    shared.enemyPrefab = grunt;
+    shared.count = 1;
+    shared.spawnTimeout = 1;
+    manager->Enemies.push_back(shared);
+    Frames(int(3 / kDt));
+    EXPECT_EQ(Enemies().size(), 1u) << "the shared-zone entry has nowhere to spawn";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "There are not any spawn zone"), 1) << "once";
 }
 
 TEST_F(Level, PauseStopsGameTimeAndIsRefusedWhileTheWheelIsOpen) {
