@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <nlohmann/json.hpp>
 
@@ -180,6 +181,18 @@ void ReadNodes(const tinygltf::Model& g, Model& model, const Frame& frame) {
     }
 }
 
+// A primitive's index list, each checked against its `count` vertices.
+std::vector<uint32_t> ReadIndices(const tinygltf::Model& g, int accessor, size_t count,
+                                  const std::string& item) {
+    std::vector<uint32_t> out;
+    for (double i : ReadAccessor(g, accessor, item + " indices")) {
+        if (i < 0 || i >= static_cast<double>(count))
+            throw ImportError{item + " has an index past its vertices"};
+        out.push_back(static_cast<uint32_t>(i));
+    }
+    return out;
+}
+
 void ReadMaterials(const tinygltf::Model& g, Model& model, const fs::path& folder) {
     for (const tinygltf::Material& gm : g.materials) {
         MaterialData mat;
@@ -243,7 +256,24 @@ void ReadMeshes(const tinygltf::Model& g, Model& model, const Frame& frame) {
             const auto positions = ReadAccessor(g, pos->second, item + " POSITION", &comps);
             if (comps != 3) throw ImportError{item + " POSITION is not VEC3"};
             const size_t count = positions.size() / 3;
-            for (size_t v = 0; v < count; ++v)
+            std::vector<uint32_t> triangles;
+            if (p.indices >= 0) {
+                triangles = ReadIndices(g, p.indices, count, item);
+            } else {
+                triangles.resize(count);
+                std::iota(triangles.begin(), triangles.end(), 0u);
+            }
+            // Primitives often share one vertex buffer: each part keeps only the vertices its
+            // triangles use (in file order), renumbered from 0.
+            std::vector<bool> referenced(count, false);
+            for (uint32_t i : triangles) referenced[i] = true;
+            std::vector<uint32_t> used, renumbered(count, 0);
+            for (uint32_t v = 0; v < count; ++v) {
+                if (!referenced[v]) continue;
+                renumbered[v] = static_cast<uint32_t>(used.size());
+                used.push_back(v);
+            }
+            for (uint32_t v : used)
                 mesh->positions.push_back(
                     frame.Point(positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2]));
 
@@ -270,7 +300,7 @@ void ReadMeshes(const tinygltf::Model& g, Model& model, const Frame& frame) {
             };
             if (hasNormals) {
                 const auto n = attribute("NORMAL", 3);
-                for (size_t v = 0; v < count; ++v)
+                for (uint32_t v : used)
                     mesh->normals.push_back(
                         n.empty() ? Vec3(0, 1, 0)
                                   : frame.Point(n[v * 3], n[v * 3 + 1], n[v * 3 + 2]));
@@ -279,19 +309,19 @@ void ReadMeshes(const tinygltf::Model& g, Model& model, const Frame& frame) {
                 // A mirror flips the bitangent, so the handedness sign flips too.
                 const auto t = attribute("TANGENT", 4);
                 const float s = frame.mirrorX ? -1.0f : 1.0f;
-                for (size_t v = 0; v < count; ++v)
+                for (uint32_t v : used)
                     mesh->tangents.push_back(t.empty() ? Vec4(1, 0, 0, 1)
                                                        : Vec4(s * t[v * 4], t[v * 4 + 1],
                                                               t[v * 4 + 2], s * t[v * 4 + 3]));
             }
             if (hasUvs) {
                 const auto uv = attribute("TEXCOORD_0", 2);
-                for (size_t v = 0; v < count; ++v)
+                for (uint32_t v : used)
                     mesh->uvs.push_back(uv.empty() ? Vec2(0) : Vec2(uv[v * 2], uv[v * 2 + 1]));
             }
             if (hasColors) {
                 const auto c = attribute("COLOR_0", 4);
-                for (size_t v = 0; v < count; ++v)
+                for (uint32_t v : used)
                     mesh->colors.push_back(
                         c.empty() ? Vec4(1)
                                   : Vec4(c[v * 4], c[v * 4 + 1], c[v * 4 + 2], c[v * 4 + 3]));
@@ -299,7 +329,7 @@ void ReadMeshes(const tinygltf::Model& g, Model& model, const Frame& frame) {
             if (hasSkin) {
                 const auto j = attribute("JOINTS_0", 4);
                 const auto w = attribute("WEIGHTS_0", 4);
-                for (size_t v = 0; v < count; ++v) {
+                for (uint32_t v : used) {
                     std::array<uint16_t, 4> joints{0, 0, 0, 0};
                     Vec4 weights(1, 0, 0, 0);
                     if (!j.empty() && !w.empty()) {
@@ -317,16 +347,7 @@ void ReadMeshes(const tinygltf::Model& g, Model& model, const Frame& frame) {
 
             SubMesh sub;
             sub.firstIndex = static_cast<uint32_t>(mesh->indices.size());
-            if (p.indices >= 0) {
-                const auto idx = ReadAccessor(g, p.indices, item + " indices");
-                for (double i : idx) {
-                    if (i < 0 || i >= static_cast<double>(count))
-                        throw ImportError{item + " has an index past its vertices"};
-                    mesh->indices.push_back(base + static_cast<uint32_t>(i));
-                }
-            } else {
-                for (uint32_t i = 0; i < count; ++i) mesh->indices.push_back(base + i);
-            }
+            for (uint32_t i : triangles) mesh->indices.push_back(base + renumbered[i]);
             sub.indexCount = static_cast<uint32_t>(mesh->indices.size()) - sub.firstIndex;
             if (sub.indexCount % 3 != 0) throw ImportError{item + " is not a triangle list"};
             // A mirror reverses the winding; swapping two corners keeps the file's front faces.

@@ -43,20 +43,40 @@ struct Blob {
     }
 };
 
-// A two-joint skinned triangle with one animation; `mutate` edits the JSON before writing.
-fs::path WriteTinyModel(const fs::path& dir, const std::function<void(json&)>& mutate = {}) {
+// The buffer, views and accessors of a file being written: one view per accessor.
+struct Accessors {
     Blob blob;
     json views = json::array(), accessors = json::array();
-    auto add = [&](auto values, int componentType, const char* type, int count) {
+
+    template <class T>
+    int Add(const std::vector<T>& values, int componentType, const char* type, int count) {
         const size_t offset = blob.Add(values);
-        views.push_back({{"buffer", 0},
-                         {"byteOffset", offset},
-                         {"byteLength", values.size() * sizeof(values[0])}});
+        views.push_back(
+            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
         accessors.push_back({{"bufferView", views.size() - 1},
                              {"componentType", componentType},
                              {"type", type},
                              {"count", count}});
         return static_cast<int>(accessors.size()) - 1;
+    }
+    // Writes `gltf` with these accessors as dir/name.gltf beside dir/name.bin.
+    fs::path Write(json gltf, const fs::path& dir, const std::string& name) const {
+        gltf["buffers"] = {{{"uri", name + ".bin"}, {"byteLength", blob.bytes.size()}}};
+        gltf["bufferViews"] = views;
+        gltf["accessors"] = accessors;
+        std::ofstream(dir / (name + ".bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(blob.bytes.data()), blob.bytes.size());
+        std::ofstream(dir / (name + ".gltf")) << gltf.dump(1);
+        return dir / (name + ".gltf");
+    }
+};
+
+// A two-joint skinned triangle with one animation; `mutate` edits the JSON before writing.
+fs::path WriteTinyModel(const fs::path& dir, const std::function<void(json&)>& mutate = {}) {
+    Accessors file;
+    json& accessors = file.accessors;
+    auto add = [&](auto values, int componentType, const char* type, int count) {
+        return file.Add(values, componentType, type, count);
     };
     const int pos = add(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}, 5126, "VEC3", 3);
     accessors[pos]["min"] = {0, 0, 0};
@@ -119,15 +139,42 @@ fs::path WriteTinyModel(const fs::path& dir, const std::function<void(json&)>& m
                 {"int", 0},
                 {"string", ""}}}},
              {"curves", {{"RightFoot", {{0, 1, 0, 0}, {0.5, 0, 0, 0}}}}}}}}}},
-        {"buffers", {{{"uri", "tiny.bin"}, {"byteLength", blob.bytes.size()}}}},
-        {"bufferViews", views},
-        {"accessors", accessors},
     };
+    // Written in full before `mutate`, which may edit the buffer list or the accessors.
+    gltf["buffers"] = {{{"uri", "tiny.bin"}, {"byteLength", file.blob.bytes.size()}}};
+    gltf["bufferViews"] = file.views;
+    gltf["accessors"] = accessors;
     if (mutate) mutate(gltf);
     std::ofstream(dir / "tiny.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(blob.bytes.data()), blob.bytes.size());
+        .write(reinterpret_cast<const char*>(file.blob.bytes.data()), file.blob.bytes.size());
     std::ofstream(dir / "tiny.gltf") << gltf.dump(1);
     return dir / "tiny.gltf";
+}
+
+// One mesh of two parts (primitives) over one shared buffer of five vertices: part 0 draws
+// vertices 0, 1, 2 and part 1 draws 2, 3, 4, so vertex 2 belongs to both.
+fs::path WriteTwoPartModel(const fs::path& dir) {
+    Accessors file;
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 0, 0, 5, 1, 0};
+    const int pos = file.Add(positions, 5126, "VEC3", 5);
+    file.accessors[pos]["min"] = {0, 0, 0};
+    file.accessors[pos]["max"] = {5, 1, 0};
+    const int nrm = file.Add(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0},
+                             5126, "VEC3", 5);
+    const int first = file.Add(std::vector<uint16_t>{0, 1, 2}, 5123, "SCALAR", 3);
+    const int second = file.Add(std::vector<uint16_t>{4, 2, 3}, 5123, "SCALAR", 3);
+    const json attributes = {{"POSITION", pos}, {"NORMAL", nrm}};
+    json gltf = {
+        {"asset", {{"version", "2.0"}}},
+        {"nodes", {{{"name", "Body"}, {"mesh", 0}}}},
+        {"meshes",
+         {{{"name", "Parts"},
+           {"primitives",
+            {{{"attributes", attributes}, {"indices", first}, {"material", 0}},
+             {{"attributes", attributes}, {"indices", second}, {"material", 1}}}}}}},
+        {"materials", {{{"name", "Paint"}}, {{"name", "Trim"}}}},
+    };
+    return file.Write(gltf, dir, "parts");
 }
 
 TEST(GltfImport, ReadsNodesMeshesSkinsAndClips) {
@@ -191,6 +238,42 @@ TEST(GltfImport, StandardFilesAreMirroredIntoTheEngineFrame) {
     const BoneTrack* spine = model->FindClip("Walk")->FindTrack("Spine");
     EXPECT_LT(mathx::AngleBetween(SampleTrack(spine->rotation, 1), mathx::AngleAxis(-90, vec3::up)),
               0.01f);
+}
+
+// Each part of a mesh gets only the vertices its triangles use, and draws the same triangles.
+TEST(GltfImport, EachPartOfAMeshKeepsOnlyTheVerticesItUses) {
+    const fs::path file = WriteTwoPartModel(TempDir());
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "as in the file");
+        std::string error;
+        auto model = LoadModel(file.string(), &error, {.mirrorX = mirror});
+        ASSERT_TRUE(model) << error;
+        ASSERT_EQ(model->meshes.size(), 1u);
+        const MeshData& mesh = *model->meshes[0];
+        EXPECT_EQ(mesh.positions.size(), 6u) << "3 + 3, not the shared 5 twice";
+        EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
+        ASSERT_EQ(mesh.subMeshes.size(), 2u);
+        // The file's vertices and triangles; a mirror negates x and swaps two corners.
+        const Vec3 positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}};
+        const Vec3 normals[] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}};
+        const uint32_t triangles[2][3] = {{0, 1, 2}, {4, 2, 3}};
+        const Vec3 flip = mirror ? Vec3(-1, 1, 1) : Vec3(1);
+        for (size_t part = 0; part < 2; ++part) {
+            SCOPED_TRACE("part " + std::to_string(part));
+            const SubMesh& sub = mesh.subMeshes[part];
+            EXPECT_EQ(sub.materialIndex, int(part));
+            ASSERT_EQ(sub.indexCount, 3u);
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t corner = triangles[part][mirror && k > 0 ? 3 - k : k];
+                const uint32_t v = mesh.indices[sub.firstIndex + k];
+                ASSERT_LT(v, mesh.positions.size());
+                EXPECT_GE(v, 3 * part) << "within its own vertices";
+                EXPECT_LT(v, 3 * part + 3) << "within its own vertices";
+                EXPECT_EQ(mesh.positions[v], positions[corner] * flip) << "corner " << k;
+                EXPECT_EQ(mesh.normals[v], normals[corner] * flip) << "corner " << k;
+            }
+        }
+    }
 }
 
 TEST(GltfImport, InstantiateBuildsTransformsAndHandsMeshesToTheCallback) {
