@@ -120,8 +120,9 @@ TEST_P(ClipSpeedMatch, CapsuleAndClipsMoveAtTheSameSpeed) {
         EXPECT_LE(ratio, 1.1f) << a.name;
         // The planted foot stands on the floor (crouched in first person the unseen body
         // sinks so that the eyes come down).
-        if (!(a.crouch && GetParam() == CT::FirstPerson))
+        if (!(a.crouch && GetParam() == CT::FirstPerson)) {
             EXPECT_NEAR(sole, 0, 0.008f) << a.name << ": lowest sole above the floor";
+        }
     }
 }
 

@@ -40,8 +40,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(RenderCameraTest, ProjectedPointsComeBack) {
     const CameraCase cases[] = {
         {"identity", Vec3(0), Vec3(0), 60, {}, false},
@@ -179,3 +177,5 @@ TEST_F(RenderCameraTest, FrustumKeepsWhatTheCameraSees) {
         EXPECT_EQ(f.Intersects(r.centre, r.radius), r.seen)
             << r.centre.x << "," << r.centre.y << "," << r.centre.z << " r " << r.radius;
 }
+
+}  // namespace

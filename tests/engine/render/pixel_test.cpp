@@ -79,8 +79,6 @@ protected:
     int w = 0, h = 0;
 };
 
-}  // namespace
-
 TEST_F(RenderPixelTest, RedCubeShowsWhereItsProjectionSays) {
     ShowcaseScene scene = BuildShowcaseScene(world);
     Draw();
@@ -389,3 +387,5 @@ TEST_F(RenderPixelTest, MotionBlurLeavesAFadingImageOfWhatWasThere) {
         world.DestroyImmediate(cube);
     }
 }
+
+}  // namespace

@@ -118,7 +118,9 @@ TEST_F(ThirdPersonTest, TheCameraIsHeldInFrontOfAWallWhileThePullInCatchesUp) {
         const Vec3 at = rig->transform().position();
         EXPECT_GT(at.z, -1.9f + mainCamera->nearClipPlane) << frame;
         EXPECT_FALSE(Physics::Linecast(head->position(), at)) << frame;
-        if (frame == 0) EXPECT_NEAR(rig->desiredDistance, 2.2f, 1e-4);
+        if (frame == 0) {
+            EXPECT_NEAR(rig->desiredDistance, 2.2f, 1e-4);
+        }
     }
     const Vec3 placed{rig->CurrentOffsetX, rig->CurrentOffsetY, rig->CurrentDistance};
     EXPECT_NEAR(glm::length(rig->transform().localPosition() - placed), 0, 1e-3);

@@ -205,8 +205,11 @@ TEST(GameSettings, StandardBindingsAreDistinctAndComplete) {
     EXPECT_EQ(second[game::Actions::MoveRight.keyboard], KeyCode::RightArrow);
     EXPECT_EQ(second[game::Actions::MoveLeft.keyboard], KeyCode::LeftArrow);
     std::set<KeyCode> all(keys.begin(), keys.end());
-    for (KeyCode k : second)
-        if (k != KeyCode::None) EXPECT_TRUE(all.insert(k).second) << KeyCodeName(k);
+    for (KeyCode k : second) {
+        if (k != KeyCode::None) {
+            EXPECT_TRUE(all.insert(k).second) << KeyCodeName(k);
+        }
+    }
     EXPECT_EQ(std::count(second.begin(), second.end(), KeyCode::None), kKeyboardSlots - 4);
 }
 

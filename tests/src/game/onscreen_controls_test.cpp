@@ -162,9 +162,11 @@ TEST_F(OnScreenControls, VisibilityFollowsTheEnabledActions) {
         ASSERT_TRUE(BuildOnScreenControls(*ui, s, {}));
         EXPECT_FALSE(ui->uiButtons[slot]->activeSelf()) << slot;
         EXPECT_FALSE(ui->buttonsWereActive[slot]) << slot;
-        for (int other = 0; other < kOnScreenButtonSlots; ++other)
-            if (other != slot && !(status == 16 && (other == 13 || other == 14)))
+        for (int other = 0; other < kOnScreenButtonSlots; ++other) {
+            if (other != slot && !(status == 16 && (other == 13 || other == 14))) {
                 EXPECT_TRUE(ui->buttonsWereActive[other]) << slot << " " << other;
+            }
+        }
     }
     world.MakeCurrent();
 }

@@ -53,10 +53,13 @@ TEST_F(Switching, StepsThroughTheSlotsToTheRightWeapon) {
         EXPECT_EQ(inventory->currentSlot, k.slot) << k.what;
         EXPECT_EQ(inventory->hasAnyWeapon, k.held != "" && k.held != "hands") << k.what;
         // Only the held weapon's object is active.
-        for (const auto& slot : inventory->slots)
-            for (const auto& entry : slot.weaponSlotInGame)
-                if (const GameObject* w = entry.weapon.get())
+        for (const auto& slot : inventory->slots) {
+            for (const auto& entry : slot.weaponSlotInGame) {
+                if (const GameObject* w = entry.weapon.get()) {
                     EXPECT_EQ(w->activeSelf(), w->name() == k.held) << k.what << ": " << w->name();
+                }
+            }
+        }
         EXPECT_EQ(animator->GetBool("NoWeapons"), !inventory->hasAnyWeapon) << k.what;
     }
 }

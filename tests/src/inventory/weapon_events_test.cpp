@@ -100,8 +100,9 @@ TEST_F(WeaponEvents, AThrownGrenadeIsFollowedByTheNextOneUnlessItWasTheLastOrThe
         EXPECT_EQ(Held(), k.heldAfter);
         EXPECT_FLOAT_EQ(a.curAmmo, k.grenadesAfter);
         EXPECT_FALSE(animator->GetBool("Attack")) << "the hand-over would refuse every switch";
-        if (std::string(k.heldAfter) == "G0")
+        if (std::string(k.heldAfter) == "G0") {
             EXPECT_TRUE(grenade->gameObject().activeSelf()) << "the next grenade is in the hand";
+        }
 
         // A release event with no throw under way throws nothing.
         const float left = a.curAmmo;

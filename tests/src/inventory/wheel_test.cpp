@@ -91,7 +91,9 @@ TEST_F(Wheel, ClosingAppliesTheChoiceAndAnEmptyGrenadeRevertsToTheHeldWeapon) {
         EXPECT_EQ(inventory->currentSlot, k.slot) << k.what;
         for (int slot = 0; slot < 8; ++slot)
             EXPECT_EQ(Highlighted(slot), slot == k.slot) << k.what << ": slot " << slot;
-        if (k.held == "R2") EXPECT_EQ(inventory->HeldWeapon(), before) << k.what << ": not taken again";
+        if (k.held == "R2") {
+            EXPECT_EQ(inventory->HeldWeapon(), before) << k.what << ": not taken again";
+        }
     }
 }
 
