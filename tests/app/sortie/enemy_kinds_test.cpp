@@ -44,6 +44,23 @@ protected:
         kept->warning = kept->attack = true;
         return kept;
     }
+    // A duel with `name` (as Duel), whose one attack hurts through one damage volume.
+    struct VolumeDuel {
+        EnemyController* enemy = nullptr;
+        const AIHelper::EnemyAttack* attack = nullptr;
+        const BoxCollider* volume = nullptr;  // null when the enemy or its volume is missing
+    };
+    VolumeDuel DuelWithVolume(const char* name, float metres) {
+        VolumeDuel duel;
+        duel.enemy = Duel(name, metres);
+        EXPECT_NE(duel.enemy, nullptr);
+        if (!duel.enemy || duel.enemy->Attacks.empty()) return duel;
+        duel.attack = &duel.enemy->Attacks[0];
+        EXPECT_EQ(duel.attack->DamageColliders.size(), 1u);
+        if (duel.attack->DamageColliders.size() != 1) return duel;
+        duel.volume = duel.attack->DamageColliders[0].get();
+        return duel;
+    }
 };
 
 struct KindCase {
@@ -85,12 +102,11 @@ TEST_F(EnemyKindsTest, EachKindAttacksWithTheWeaponItShows) {
 }
 
 TEST_F(EnemyKindsTest, TheMeleeEnemyClosesInAndHurtsOnlyBetweenItsStrikesEvents) {
-    EnemyController* e = Duel("Enemy Melee", 8);
-    ASSERT_NE(e, nullptr);
-    const AIHelper::EnemyAttack& a = e->Attacks[0];
-    ASSERT_EQ(a.DamageColliders.size(), 1u);
-    const BoxCollider* blade = a.DamageColliders[0].get();
-    ASSERT_NE(blade, nullptr);
+    const VolumeDuel duel = DuelWithVolume("Enemy Melee", 8);
+    ASSERT_NE(duel.volume, nullptr);
+    EnemyController* e = duel.enemy;
+    const AIHelper::EnemyAttack& a = *duel.attack;
+    const BoxCollider* blade = duel.volume;
 
     float nearest = 1e9f;
     int blows = 0, strikes = 0;
@@ -122,12 +138,10 @@ TEST_F(EnemyKindsTest, TheMeleeEnemyClosesInAndHurtsOnlyBetweenItsStrikesEvents)
 }
 
 TEST_F(EnemyKindsTest, TheFireEnemysFlameBurnsThePlayerPerSecond) {
-    EnemyController* e = Duel("Enemy Fire", 8);
-    ASSERT_NE(e, nullptr);
-    const AIHelper::EnemyAttack& a = e->Attacks[0];
-    ASSERT_EQ(a.DamageColliders.size(), 1u);
-    const BoxCollider* flame = a.DamageColliders[0].get();
-    ASSERT_NE(flame, nullptr);
+    const VolumeDuel duel = DuelWithVolume("Enemy Fire", 8);
+    ASSERT_NE(duel.volume, nullptr);
+    const AIHelper::EnemyAttack& a = *duel.attack;
+    const BoxCollider* flame = duel.volume;
 
     float health = character->PlayerHealth, burnt = 0;
     bool flameWasOn = false;
