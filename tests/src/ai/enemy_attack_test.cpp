@@ -9,6 +9,7 @@
 #include "src/ai/enemy_attack.h"
 #include "src/character/controller.h"
 #include "src/weapons/flying_projectile.h"
+#include "tests/support/character_parts.h"
 
 namespace sortie {
 namespace {
@@ -23,14 +24,9 @@ std::shared_ptr<AnimatorController> EnemyAnimatorController() {
     nlohmann::json states = {{{"name", "Attack"}}, {{"name", "Idle"}}};
     nlohmann::json layers = {{{"name", "Base Layer"}, {"states", states}},
                              {{"name", "Upper Body"}, {"states", states}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
+    return test::ControllerWithoutClips(
         {{"clips", nlohmann::json::object()}, {"parameters", params}, {"layers", layers}},
-        "enemy.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> { return nullptr; },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+        "enemy.json");
 }
 
 class EnemyAttacks : public ::testing::Test {

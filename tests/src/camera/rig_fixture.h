@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
+#include "tests/support/camera_rig_parts.h"
 
 namespace sortie::fixtures {
 
@@ -28,15 +29,7 @@ inline std::shared_ptr<AnimatorController> ViewAnimatorController() {
     nlohmann::json layers = nlohmann::json::array();
     for (const char* name : {"Base Layer", "FP Hands", "TP Hands", "Extra"})
         layers.push_back({{"name", name}, {"weight", 0.5}, {"states", {{{"name", "Idle"}}}}});
-    std::string error;
-    auto controller = ParseAnimatorController(
-        {{"parameters", params}, {"layers", layers}}, "views.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return test::ControllerWithoutClips({{"parameters", params}, {"layers", layers}}, "views.json");
 }
 
 class RigTest : public ::testing::Test {
@@ -48,16 +41,12 @@ protected:
         Layers::Set(11, "Character");
         Layers::Set(kHeadLayer, "Head");
         world.MakeCurrent();
-        GameObject* floor = world.CreateObject("Floor");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        test::Floor(world, 40);
 
-        character = world.CreateObject("Character");
-        character->SetActive(false);  // activated once configured
-        animator = character->AddComponent<Animator>();
-        animator->SetController(ViewAnimatorController());
-        c = character->AddComponent<Controller>();
-        c->anim = animator;
+        test::CharacterParts parts = test::InactiveCharacter(world, ViewAnimatorController());
+        character = parts.object;
+        animator = parts.animator;
+        c = parts.controller;
         hips = Bone("Hips", {0, 0.9f, 0});
         head = Bone("Head", {0, 1.7f, 0});
         topBody = Bone("Spine", {0, 1.2f, 0});
@@ -67,31 +56,17 @@ protected:
         c->BodyObjects.TopBody = topBody;
         c->DirectionObject = direction;
 
-        pivot = &world.CreateObject("Camera")->transform();
-        GameObject* rigObject = world.CreateObject("Rig", pivot);
-        mainCamera = rigObject->AddComponent<Camera>();
+        test::RigParts rigParts = test::CameraRig(world, *c, topBody);
+        pivot = rigParts.pivot;
+        mainCamera = rigParts.camera;
         mainCamera->SetAspect(16.0f / 9.0f);
-        rig = rigObject->AddComponent<CameraController>();
-        rig->Controller = c;
-        rig->Camera = mainCamera;
-        rig->MainCamera = pivot;
-        rig->preOcclededCamera = &world.CreateObject("preOclCamera", pivot)->transform();
-        rig->BodyLookAt = &world.CreateObject("BodyLookAt")->transform();
-        rig->body = topBody;
-        c->CameraController = rig;
-        c->thisCamera = rigObject;
-        c->projectSettings =
-            std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
+        rig = rigParts.rig;
         character->SetActive(true);
         Physics::SyncTransforms();
     }
     void TearDown() override { Layers::Reset(); }
 
-    Transform* Bone(const std::string& name, Vec3 at) {
-        GameObject* go = world.CreateObject(name, &character->transform());
-        go->transform().SetLocalPosition(at);
-        return &go->transform();
-    }
+    Transform* Bone(const std::string& name, Vec3 at) { return test::Point(world, *character, name, at); }
     // A box wall with a mesh renderer, so that the top-down view can see through it.
     GameObject* Wall(const std::string& name, Vec3 at, Vec3 size) {
         GameObject* wall = world.CreateObject(name);

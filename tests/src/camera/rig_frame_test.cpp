@@ -56,20 +56,15 @@ protected:
         Layers::Set(11, "Character");
         Layers::Set(kHeadLayer, "Head");
         world.MakeCurrent();
-        GameObject* floor = world.CreateObject("Floor");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        test::Floor(world, 40);
         Physics::SyncTransforms();
 
-        character = world.CreateObject("Character");
-        character->SetActive(false);
-        animator = character->AddComponent<Animator>();
-        animator->SetController(fixtures::ViewAnimatorController());
-        c = character->AddComponent<Controller>();
-        c->anim = animator;
+        test::CharacterParts parts =
+            test::InactiveCharacter(world, fixtures::ViewAnimatorController());
+        character = parts.object;
+        animator = parts.animator;
+        c = parts.controller;
         c->ActiveCharacter = true;
-        c->projectSettings =
-            std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
         hips = Bone("Hips", {0, 0.9f, 0});
         head = Bone("Head", {0, 1.7f, 0});
         topBody = Bone("Spine", {0, 1.2f, 0});
@@ -91,11 +86,7 @@ protected:
     }
     void TearDown() override { Layers::Reset(); }
 
-    Transform* Bone(const std::string& name, Vec3 at) {
-        GameObject* go = world.CreateObject(name, &character->transform());
-        go->transform().SetLocalPosition(at);
-        return &go->transform();
-    }
+    Transform* Bone(const std::string& name, Vec3 at) { return test::Point(world, *character, name, at); }
     void Start() { character->SetActive(true); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(kDt);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/controller.h"
+#include "tests/support/character_parts.h"
 
 namespace sortie::test {
 
@@ -21,15 +22,7 @@ inline std::shared_ptr<AnimatorController> ParametersController(
     nlohmann::json json = {
         {"parameters", params},
         {"layers", {{{"name", "Base Layer"}, {"states", {{{"name", "Idle"}}}}}}}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        json, "parameters.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return ControllerWithoutClips(json, "parameters.json");
 }
 
 }  // namespace sortie::test

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "src/character/controller.h"
+#include "tests/support/character_parts.h"
 
 namespace sortie {
 namespace {
@@ -46,9 +47,7 @@ protected:
         Layers::Reset();
         Layers::Set(11, "Character");
         world.MakeCurrent();
-        GameObject* floor = world.CreateObject("Floor");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+        test::Floor(world, 20);
 
         character = world.CreateObject("Character");
         character->SetActive(false);
@@ -69,11 +68,7 @@ protected:
     }
     void TearDown() override { Layers::Reset(); }
 
-    Transform* Bone(const std::string& name, Vec3 at) {
-        GameObject* go = world.CreateObject(name, &character->transform());
-        go->transform().SetLocalPosition(at);
-        return &go->transform();
-    }
+    Transform* Bone(const std::string& name, Vec3 at) { return test::Point(world, *character, name, at); }
     void Activate() {
         character->SetActive(true);
         world.System<PhysicsSystem>().SyncTransforms();
@@ -182,14 +177,8 @@ TEST_F(SetUpTest, AnimatorRunsTheCharactersControllerInsideAnOverride) {
     nlohmann::json json = nlohmann::json::parse(R"({
         "clips": {"_WeaponIdle": null},
         "layers": [{"name": "Base Layer", "states": [{"name": "Idle", "clip": "_WeaponIdle"}]}]})");
-    std::string error;
-    c->characterAnimatorController = ParseAnimatorController(
-        json, "character.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    ASSERT_TRUE(c->characterAnimatorController) << error;
+    c->characterAnimatorController = test::ControllerWithoutClips(json, "character.json");
+    ASSERT_TRUE(c->characterAnimatorController);
     Activate();
     ASSERT_TRUE(c->newController);
     EXPECT_EQ(animator->overrideController(), c->newController);

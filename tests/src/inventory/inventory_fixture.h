@@ -19,6 +19,7 @@
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
 #include "src/inventory/inventory_manager.h"
+#include "tests/support/camera_rig_parts.h"
 
 namespace sortie::test {
 
@@ -39,15 +40,8 @@ inline std::shared_ptr<AnimatorController> HandsAnimatorController() {
     };
     nlohmann::json clips = {
         {"_WeaponIdle", nullptr}, {"_WeaponWalk", nullptr}, {"_WeaponRun", nullptr}};
-    std::string error;
-    auto controller = ParseAnimatorController(
-        {{"clips", clips}, {"parameters", params}, {"layers", layers}}, "hands.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> {
-            return nullptr;
-        },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return ControllerWithoutClips({{"clips", clips}, {"parameters", params}, {"layers", layers}},
+                                  "hands.json");
 }
 
 inline std::shared_ptr<AnimationClip> Clip(const std::string& name) {
@@ -66,36 +60,22 @@ public:
         Layers::Set(11, "Character");
         world.MakeCurrent();
         input().SetTouchSupported(false);
-        GameObject* floor = world.CreateObject("Floor");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        Floor(world, 40);
 
-        character = world.CreateObject("Character");
-        character->SetActive(false);  // activated once configured
-        animator = character->AddComponent<Animator>();
-        animator->SetController(HandsAnimatorController());
-        c = character->AddComponent<Controller>();
+        CharacterParts parts = InactiveCharacter(world, HandsAnimatorController());
+        character = parts.object;
+        animator = parts.animator;
+        c = parts.controller;
         c->characterAnimatorController = HandsAnimatorController();
-        c->anim = animator;
         c->BodyObjects.Hips = Bone("Hips", {0, 0.9f, 0});
         c->BodyObjects.Head = Bone("Head", {0, 1.7f, 0});
         c->BodyObjects.TopBody = Bone("Spine", {0, 1.2f, 0});
         c->DirectionObject = Bone("Direction", {0, 1.2f, 0});
-        c->projectSettings =
-            std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
 
-        pivot = &world.CreateObject("Camera")->transform();
-        GameObject* rigObject = world.CreateObject("Rig", pivot);
-        camera = rigObject->AddComponent<Camera>();
-        rig = rigObject->AddComponent<CameraController>();
-        rig->Controller = c;
-        rig->Camera = camera;
-        rig->MainCamera = pivot;
-        rig->preOcclededCamera = &world.CreateObject("preOclCamera", pivot)->transform();
-        rig->BodyLookAt = &world.CreateObject("BodyLookAt")->transform();
-        rig->body = c->BodyObjects.TopBody;
-        c->CameraController = rig;
-        c->thisCamera = rigObject;
+        RigParts rigParts = CameraRig(world, *c, c->BodyObjects.TopBody.get());
+        pivot = rigParts.pivot;
+        camera = rigParts.camera;
+        rig = rigParts.rig;
 
         inventory = character->AddComponent<InventoryManager>();
         inventory->HandsIdle = Clip("Hands Idle");
@@ -116,11 +96,7 @@ public:
         for (int i = 0; i < n; ++i) world.Frame(kDt);
     }
     InputSystem& input() { return world.System<InputSystem>(); }
-    Transform* Bone(const std::string& name, Vec3 at) {
-        GameObject* go = world.CreateObject(name, &character->transform());
-        go->transform().SetLocalPosition(at);
-        return &go->transform();
-    }
+    Transform* Bone(const std::string& name, Vec3 at) { return Point(world, *character, name, at); }
 
     World world{WorldConfig{}};
     GameObject* character = nullptr;

@@ -22,6 +22,7 @@
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
 #include "tests/src/weapons/weapon_fixture.h"
+#include "tests/support/character_parts.h"
 
 namespace sortie::test {
 
@@ -41,14 +42,9 @@ inline std::shared_ptr<AnimatorController> ArmedAnimatorController() {
         {{"name", "First Person"}, {"states", hands}},
         {{"name", "Third Person"}, {"states", hands}},
     };
-    std::string error;
-    auto controller = ParseAnimatorController(
+    return ControllerWithoutClips(
         {{"clips", nlohmann::json::object()}, {"parameters", params}, {"layers", layers}},
-        "armed.json",
-        [](const std::string&, std::string*) -> std::shared_ptr<const AnimationClip> { return nullptr; },
-        &error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+        "armed.json");
 }
 
 class ArmedTest : public ::testing::Test {
@@ -63,23 +59,17 @@ public:
         Layers::Set(12, "Character");
         world.MakeCurrent();
         world.random().Seed(7);
-        GameObject* floor = world.CreateObject("Floor");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {60, 1, 60};
+        Floor(world, 60);
 
-        character = world.CreateObject("Character");
-        character->SetActive(false);
-        animator = character->AddComponent<Animator>();
-        animator->SetController(ArmedAnimatorController());
-        c = character->AddComponent<Controller>();
+        CharacterParts parts = InactiveCharacter(world, ArmedAnimatorController());
+        character = parts.object;
+        animator = parts.animator;
+        c = parts.controller;
         c->characterAnimatorController = ArmedAnimatorController();
-        c->anim = animator;
         c->ActiveCharacter = true;
         c->BodyObjects.TopBody = Bone("Spine", {0, 1.2f, 0});
         c->BodyObjects.RightHand = Bone("RightHand", {0.25f, 1.3f, 0.3f});
         c->DirectionObject = Bone("Direction", {0, 1.2f, 0});
-        c->projectSettings =
-            std::make_shared<game::ProjectSettings>(game::ProjectSettings::Standard());
 
         cameraObject = world.CreateObject("Camera View", &character->transform());
         cameraObject->transform().SetLocalPosition({0, kEye, 0});
@@ -116,11 +106,7 @@ public:
         world.System<InputSystem>().SetScript(
             std::make_shared<InputScript>(InputScript::Parse({{"frames", std::move(events)}})));
     }
-    Transform* Bone(const std::string& name, Vec3 at) {
-        GameObject* go = world.CreateObject(name, &character->transform());
-        go->transform().SetLocalPosition(at);
-        return &go->transform();
-    }
+    Transform* Bone(const std::string& name, Vec3 at) { return Point(world, *character, name, at); }
     WeaponsHelper::Attack& attack() { return w->Attacks[size_t(w->currentAttack)]; }
     // A static box of `size` centred at `at`.
     GameObject* Box(const std::string& name, Vec3 at, Vec3 size) {
