@@ -1,11 +1,13 @@
 // soundgen OUTDIR: writes OUTDIR/footsteps/<surface>_<take>.wav for every surface and
-// OUTDIR/vehicles/rotor_loop.wav, OUTDIR/weapons/<name>.wav for every weapon sound and
-// OUTDIR/voices/<name>.wav for every enemy phrase.
+// OUTDIR/vehicles/rotor_loop.wav, OUTDIR/weapons/<name>.wav for every weapon sound,
+// OUTDIR/pickups/<name>.wav for every pick-up sound and OUTDIR/voices/<name>.wav for every
+// enemy phrase.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/soundgen/pickup_sounds.h"
 #include "tools/soundgen/rotor.h"
 #include "tools/soundgen/synth.h"
 #include "tools/soundgen/voice_phrases.h"
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(weapons, ec);
     for (const WeaponSound& sound : WeaponSounds())
         if (!Write(weapons / (sound.name + ".wav"), sound.samples)) return 1;
+    const std::filesystem::path pickups = std::filesystem::path(argv[1]) / "pickups";
+    std::filesystem::create_directories(pickups, ec);
+    for (const PickUpSound& sound : PickUpSounds())
+        if (!Write(pickups / (sound.name + ".wav"), sound.samples)) return 1;
     const std::filesystem::path voices = std::filesystem::path(argv[1]) / "voices";
     std::filesystem::create_directories(voices, ec);
     for (const VoicePhrase& phrase : VoicePhrases())

@@ -53,15 +53,16 @@ WeaponModel ammoBox(const AmmoLook& look) {
     return {std::string("Ammo ") + look.type, look.file, {{kBody, vec3(0), s.mesh()}}, {}};
 }
 
-// A gold coin standing on its edge, face along Z: a thin disc with a raised rim on both faces
-// and a small square boss in the middle, so the spin reads even from far off.
+// A gold coin standing on its edge, face along Z: a thick disc with a raised centre on both
+// faces and a small square boss in the middle, so the spin reads even from far off. Game-sized
+// (0.56 m across) so that it reads as a coin at play distance.
 WeaponModel coin() {
     SolidBuilder s;
-    const float radius = 0.18f, thickness = 0.03f, rim = 0.006f;
-    s.cylinder({0, radius, -thickness / 2}, Axis::Z, thickness, radius, 20, P::Brass)
+    const float radius = kCoinRadius, thickness = 0.06f, rim = 0.012f;
+    s.cylinder({0, radius, -thickness / 2}, Axis::Z, thickness, radius, 24, P::Gold)
         .cylinder({0, radius, -thickness / 2 - rim}, Axis::Z, thickness + 2 * rim, radius * 0.35f, 12,
-                  P::Brass)
-        .box({0, radius, 0}, {radius * 0.3f, radius * 0.3f, thickness + 4 * rim}, P::Warning);
+                  P::Gold)
+        .box({0, radius, 0}, {radius * 0.3f, radius * 0.3f, thickness + 4 * rim}, P::Brass);
     return {"Coin", "pickup_coin", {{kBody, vec3(0), s.mesh()}}, {}};
 }
 

@@ -8,6 +8,10 @@
 
 namespace sortie::weapongen {
 
+// The coin's radius in metres: it stands on its edge, its centre this high above its origin
+// (content/prefabs/pickups/coin.json centres its trigger there).
+inline constexpr float kCoinRadius = 0.28f;
+
 std::vector<WeaponModel> buildPickUpModels();
 
 }  // namespace sortie::weapongen

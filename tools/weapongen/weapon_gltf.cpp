@@ -31,6 +31,8 @@ std::array<int, kWeaponPaintCount> addMaterials(tinygltf::Model& model, const We
         material.pbrMetallicRoughness.baseColorFactor = {c.r, c.g, c.b, c.a};
         material.pbrMetallicRoughness.metallicFactor = 0;
         material.pbrMetallicRoughness.roughnessFactor = paintRoughness(WeaponPaint(paint));
+        const glm::vec3 glow = paintEmission(WeaponPaint(paint));
+        if (glow != glm::vec3(0)) material.emissiveFactor = {glow.r, glow.g, glow.b};
         materialOf[size_t(paint)] = int(model.materials.size());
         model.materials.push_back(material);
     }

@@ -9,6 +9,7 @@ struct PaintInfo {
     const char* name;
     glm::vec4 colour;
     float roughness;
+    glm::vec3 emission{0};
 };
 
 constexpr std::array<PaintInfo, kWeaponPaintCount> kPaints = {{
@@ -21,6 +22,7 @@ constexpr std::array<PaintInfo, kWeaponPaintCount> kPaints = {{
     {"Warning", {0.70f, 0.32f, 0.05f, 1}, 0.7f},
     {"Brass", {0.62f, 0.45f, 0.14f, 1}, 0.35f},
     {"Blade", {0.48f, 0.50f, 0.53f, 1}, 0.25f},
+    {"Gold", {0.98f, 0.76f, 0.22f, 1}, 0.15f, {0.30f, 0.20f, 0.03f}},
 }};
 
 }  // namespace
@@ -35,6 +37,10 @@ glm::vec4 paintColour(WeaponPaint paint) {
 
 float paintRoughness(WeaponPaint paint) {
     return kPaints[size_t(paint)].roughness;
+}
+
+glm::vec3 paintEmission(WeaponPaint paint) {
+    return kPaints[size_t(paint)].emission;
 }
 
 }  // namespace sortie::weapongen

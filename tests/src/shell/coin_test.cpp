@@ -1,7 +1,9 @@
 // Coins lying in a mission: the player's contact pays one coin through the scene's event,
-// shows it on the coin counter and removes the coin; nothing else collects it.
+// shows it on the coin counter, chimes on the player and removes the coin; nothing else
+// collects it.
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
@@ -64,9 +66,16 @@ protected:
 };
 
 TEST_F(CoinTest, WalkingIntoACoinPaysOneCoinShowsItAndRemovesTheCoin) {
-    const Ref<GameObject> coin(&Coin(3)->gameObject());
+    CoinPickup* pickup = Coin(3);
+    // 5 s: still playing when the walk is over.
+    pickup->PickUpAudio = AudioClip::Create("chime", 1, 8000, std::vector<int16_t>(8000 * 5, 1000));
+    const Ref<GameObject> coin(&pickup->gameObject());
     CharacterController* player = Walker(CoinPickup::kPlayerTag);
+    player->gameObject().AddComponent<AudioSource>()->playOnAwake = false;
+    const AudioSystem& audio = world.System<AudioSystem>();
+    ASSERT_EQ(audio.activeVoices(), 0);
     Walk(player, 4);
+    EXPECT_EQ(audio.activeVoices(), 1) << "the chime plays on the collector, the coin being gone";
     EXPECT_EQ(Pref(kEarning), 1);
     EXPECT_EQ(Pref(kTotalEarning), 8);
     EXPECT_EQ(coinText->text, "1");

@@ -58,9 +58,10 @@ TEST(WeaponSounds, SynthesisIsDeterministic) {
     fs::remove_all(dir);
     const std::string command = std::string(SOUNDGEN_EXE) + " " + dir.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const auto& entry : fs::directory_iterator(kWeapons))
-        EXPECT_EQ(readAll(entry.path()), readAll(dir / "weapons" / entry.path().filename()))
-            << entry.path().filename();
+    for (const char* folder : {"weapons", "pickups"})
+        for (const auto& entry : fs::directory_iterator(kWeapons.parent_path() / folder))
+            EXPECT_EQ(readAll(entry.path()), readAll(dir / folder / entry.path().filename()))
+                << entry.path().filename();
     fs::remove_all(dir);
 }
 

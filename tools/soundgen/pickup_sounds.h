@@ -1,0 +1,16 @@
+#pragma once
+// The pick-ups' sounds: the coin's chime. Peaks at the weapons' common level (kWeaponPeak) and
+// lasts under a second.
+#include <string>
+#include <vector>
+
+namespace sortie::soundgen {
+
+struct PickUpSound {
+    std::string name;            // file stem under sounds/pickups/, e.g. "coin"
+    std::vector<float> samples;  // mono, kSampleRate
+};
+
+std::vector<PickUpSound> PickUpSounds();
+
+}  // namespace sortie::soundgen
