@@ -323,27 +323,34 @@ std::vector<ClientMessage> SampleClientMessages() {
     return out;
 }
 
-TEST(NexoProtocol, ClientMessagesRoundTripAndRefuseTruncation) {
-    for (const ClientMessage& m : SampleClientMessages()) {
-        SCOPED_TRACE(MsgKindName(m.kind));
-        Writer w;
-        ASSERT_TRUE(EncodeClientMessage(m, w));
-        ClientMessage back;
-        ASSERT_TRUE(ParseClientMessage(w.data().data(), w.size(), Limits{}, back));
-        EXPECT_EQ(back.kind, m.kind);
-        // Re-encoding what was parsed (payloads as raw spans) gives the same bytes.
-        Writer w2;
-        ASSERT_TRUE(EncodeClientMessage(back, w2));
-        EXPECT_EQ(w2.data(), w.data());
-        for (size_t n = 0; n < w.size(); ++n) {
-            ClientMessage cut;
-            EXPECT_FALSE(ParseClientMessage(w.data().data(), n, Limits{}, cut)) << n;
-        }
-        std::vector<uint8_t> longer = w.data();
-        longer.push_back(0);
-        ClientMessage extra;
-        EXPECT_FALSE(ParseClientMessage(longer.data(), longer.size(), Limits{}, extra));
+// `m` encodes and parses back as its kind; re-encoding what was parsed (payloads as raw spans)
+// gives the same bytes; every cut-short copy and one with a byte more are refused.
+template <class Message>
+void ExpectRoundTripRefusingTruncation(const Message& m, bool (*encode)(const Message&, Writer&),
+                                       bool (*parse)(const uint8_t*, size_t, const Limits&,
+                                                     Message&, DecodeError*)) {
+    SCOPED_TRACE(MsgKindName(m.kind));
+    Writer w;
+    ASSERT_TRUE(encode(m, w));
+    Message back;
+    ASSERT_TRUE(parse(w.data().data(), w.size(), Limits{}, back, nullptr));
+    EXPECT_EQ(back.kind, m.kind);
+    Writer w2;
+    ASSERT_TRUE(encode(back, w2));
+    EXPECT_EQ(w2.data(), w.data());
+    for (size_t n = 0; n < w.size(); ++n) {
+        Message cut;
+        EXPECT_FALSE(parse(w.data().data(), n, Limits{}, cut, nullptr)) << n;
     }
+    std::vector<uint8_t> longer = w.data();
+    longer.push_back(0);
+    Message extra;
+    EXPECT_FALSE(parse(longer.data(), longer.size(), Limits{}, extra, nullptr));
+}
+
+TEST(NexoProtocol, ClientMessagesRoundTripAndRefuseTruncation) {
+    for (const ClientMessage& m : SampleClientMessages())
+        ExpectRoundTripRefusingTruncation(m, &EncodeClientMessage, &ParseClientMessage);
 }
 
 TEST(NexoProtocol, ServerMessagesRoundTrip) {
@@ -383,20 +390,8 @@ TEST(NexoProtocol, ServerMessagesRoundTrip) {
     m.error = ErrorCode::CompareFailed;
     m.props = {{"n", Value(int32_t{2})}};
     ms.push_back(m);
-    for (const ServerMessage& s : ms) {
-        SCOPED_TRACE(MsgKindName(s.kind));
-        Writer w;
-        ASSERT_TRUE(EncodeServerMessage(s, w));
-        ServerMessage back;
-        ASSERT_TRUE(ParseServerMessage(w.data().data(), w.size(), Limits{}, back));
-        Writer w2;
-        ASSERT_TRUE(EncodeServerMessage(back, w2));
-        EXPECT_EQ(w2.data(), w.data());
-        for (size_t n = 0; n < w.size(); ++n) {
-            ServerMessage cut;
-            EXPECT_FALSE(ParseServerMessage(w.data().data(), n, Limits{}, cut)) << n;
-        }
-    }
+    for (const ServerMessage& s : ms)
+        ExpectRoundTripRefusingTruncation(s, &EncodeServerMessage, &ParseServerMessage);
 }
 
 // One message of every server kind, with every field of its kind set.
@@ -513,25 +508,8 @@ std::vector<ServerMessage> SampleServerMessages() {
 }
 
 TEST(NexoProtocol, EveryServerMessageRoundTripsAndRefusesTruncation) {
-    for (const ServerMessage& m : SampleServerMessages()) {
-        SCOPED_TRACE(MsgKindName(m.kind));
-        Writer w;
-        ASSERT_TRUE(EncodeServerMessage(m, w));
-        ServerMessage back;
-        ASSERT_TRUE(ParseServerMessage(w.data().data(), w.size(), Limits{}, back));
-        EXPECT_EQ(back.kind, m.kind);
-        Writer w2;
-        ASSERT_TRUE(EncodeServerMessage(back, w2));
-        EXPECT_EQ(w2.data(), w.data());
-        for (size_t n = 0; n < w.size(); ++n) {
-            ServerMessage cut;
-            EXPECT_FALSE(ParseServerMessage(w.data().data(), n, Limits{}, cut)) << n;
-        }
-        std::vector<uint8_t> longer = w.data();
-        longer.push_back(0);
-        ServerMessage extra;
-        EXPECT_FALSE(ParseServerMessage(longer.data(), longer.size(), Limits{}, extra));
-    }
+    for (const ServerMessage& m : SampleServerMessages())
+        ExpectRoundTripRefusingTruncation(m, &EncodeServerMessage, &ParseServerMessage);
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes) {

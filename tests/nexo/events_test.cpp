@@ -30,6 +30,18 @@ struct Recorder {
     }
 };
 
+// A new client "Late" joins `room`, recorded by `rl`, until at least `entries` of the room's
+// replay have come (and a little longer, so that any extra would show).
+void JoinLate(World& w, const std::string& room, size_t entries, Recorder& rl) {
+    Client& late = w.AddClient("Late");
+    ASSERT_TRUE(late.Connect());
+    ASSERT_TRUE(w.PumpUntil([&] { return late.IsConnected(); }));
+    rl.Attach(late);
+    ASSERT_TRUE(late.JoinRoom(room));
+    ASSERT_TRUE(w.PumpUntil([&] { return late.InRoom() && rl.log.size() >= entries; }));
+    w.Pump(30);
+}
+
 Value Payload(int32_t view, int32_t n) {
     return Value(Array{Value(view), Value(n)});
 }
@@ -170,14 +182,8 @@ TEST_F(NexoEvents, LeaverLosesSenderCachedEntriesButGlobalOnesStay) {
     EXPECT_EQ(rc.log, (std::vector<std::string>{"destroy " + std::to_string(vb)}));
     EXPECT_EQ(c.GetView(vb), nullptr);
 
-    Client& late = w.AddClient("Late");
-    ASSERT_TRUE(late.Connect());
-    ASSERT_TRUE(w.PumpUntil([&] { return late.IsConnected(); }));
     Recorder rl;
-    rl.Attach(late);
-    ASSERT_TRUE(late.JoinRoom(a.CurrentRoom()->name));
-    ASSERT_TRUE(w.PumpUntil([&] { return late.InRoom() && rl.log.size() >= 3; }));
-    w.Pump(30);
+    ASSERT_NO_FATAL_FAILURE(JoinLate(w, a.CurrentRoom()->name, 3, rl));
     const std::string from_a = " from " + std::to_string(a.LocalActor());
     const std::string from_b = " from " + std::to_string(b_actor);
     EXPECT_EQ(rl.log, (std::vector<std::string>{
@@ -198,14 +204,8 @@ TEST_F(NexoEvents, RemoveFromCacheDropsTheSendersMatchingEntries) {
     ASSERT_TRUE(a.RaiseEvent(1, Value(Array{Value(va)}),
                              {Receivers::Others, CacheOption::RemoveFromCache}));
     w.Pump(50);
-    Client& late = w.AddClient("Late");
-    ASSERT_TRUE(late.Connect());
-    ASSERT_TRUE(w.PumpUntil([&] { return late.IsConnected(); }));
     Recorder rl;
-    rl.Attach(late);
-    ASSERT_TRUE(late.JoinRoom(a.CurrentRoom()->name));
-    ASSERT_TRUE(w.PumpUntil([&] { return late.InRoom() && rl.log.size() >= 3; }));
-    w.Pump(30);
+    ASSERT_NO_FATAL_FAILURE(JoinLate(w, a.CurrentRoom()->name, 3, rl));
     const std::string from_a = " from " + std::to_string(a.LocalActor());
     EXPECT_EQ(rl.log, (std::vector<std::string>{
                           "inst " + std::to_string(va) + " Soldier",
@@ -237,14 +237,8 @@ TEST(NexoCache, ASenderOverItsBoundLosesEntriesOfDestroyedViewsFirstNeverGlobalO
     ASSERT_TRUE(w.PumpUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, (std::vector<ErrorCode>{ErrorCode::CacheFull}));
 
-    Client& late = w.AddClient("Late");
-    ASSERT_TRUE(late.Connect());
-    ASSERT_TRUE(w.PumpUntil([&] { return late.IsConnected(); }));
     Recorder rl;
-    rl.Attach(late);
-    ASSERT_TRUE(late.JoinRoom(a.CurrentRoom()->name));
-    ASSERT_TRUE(w.PumpUntil([&] { return late.InRoom() && rl.log.size() >= 4; }));
-    w.Pump(30);
+    ASSERT_NO_FATAL_FAILURE(JoinLate(w, a.CurrentRoom()->name, 4, rl));
     const std::string from_a = " from " + std::to_string(a.LocalActor());
     EXPECT_EQ(rl.log, (std::vector<std::string>{
                           "inst " + std::to_string(v2) + " Soldier",
