@@ -1,5 +1,7 @@
 #include "engine/physics/contact_tracker.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_bridge.h"
 #include "engine/physics/character_controller.h"
@@ -120,6 +122,7 @@ void ContactTracker::Update(float slop) {
     }
     pairs_ = std::move(current);
     index_ = std::move(index);
+    RebuildContactsByObject();
     for (const Pending& e : events) {
         // A pair that ended during an earlier callback (Forget) has had its Exit already.
         if (e.event != Event::Exit && !index_.count(e.key)) continue;
@@ -141,8 +144,36 @@ void ContactTracker::Forget(Collider& c, bool notify) {
     index_.clear();
     for (size_t i = 0; i < pairs_.size(); ++i)
         index_[Key{pairs_[i].a.get(), pairs_[i].b.get()}] = i;
+    RebuildContactsByObject();
     if (notify)
         for (const Pair& p : ended) Deliver(Key{p.a.get(), p.b.get()}, p, Event::Exit);
+}
+
+const std::vector<Collider*>& ContactTracker::ContactsOf(const GameObject& object) const {
+    static const std::vector<Collider*> kNone;
+    auto it = byObject_.find(&object);
+    return it == byObject_.end() ? kNone : it->second;
+}
+
+void ContactTracker::RebuildContactsByObject() {
+    for (auto& [object, others] : byObject_) others.clear();
+    auto add = [this](const GameObject* object, Collider* other) {
+        std::vector<Collider*>& others = byObject_[object];
+        if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
+    };
+    for (const Pair& p : pairs_) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b) continue;
+        for (int side = 0; side < 2; ++side) {
+            Collider& self = side == 0 ? *a : *b;
+            Collider* other = side == 0 ? b : a;
+            add(&self.gameObject(), other);
+            if (const Rigidbody* rb = self.attachedRigidbody())
+                if (&rb->gameObject() != &self.gameObject()) add(&rb->gameObject(), other);
+        }
+    }
+    std::erase_if(byObject_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void ContactTracker::Deliver(const Key& key, const Pair& p, Event e) {

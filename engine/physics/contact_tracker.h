@@ -2,8 +2,10 @@
 // ContactTracker: finds the touching collider pairs after each physics step, compares them with
 // the previous step's, and calls OnTrigger*/OnCollision* Enter, Stay and Exit on the components
 // of both colliders' objects (and of the objects owning their rigid bodies). A side gets Exit
-// only after it had Enter; destroy-pending colliders and components get nothing. Internal to the
-// physics module; owned by the PhysicsSystem.
+// only after it had Enter; destroy-pending colliders and components get nothing. Between steps
+// it keeps the touching pairs, readable per object (ContactsOf): only a step begins or ends a
+// contact, so a frame without one sees the last step's contacts. Internal to the physics
+// module; owned by the PhysicsSystem.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@ namespace sortie {
 
 struct PhysicsWorld;
 class Collider;
+class GameObject;
 
 class ContactTracker {
 public:
@@ -29,6 +32,10 @@ public:
     // down and its object may be half gone).
     void Forget(Collider& c, bool notify = true);
     size_t pairCount() const { return pairs_.size(); }
+    // The colliders touching the colliders of `object` (its own, and those attached to a
+    // rigid body on it: whoever gets that object's callbacks) as of the last step, each once,
+    // in pair order. Empty when nothing touches it.
+    const std::vector<Collider*>& ContactsOf(const GameObject& object) const;
 
 private:
     struct Key {
@@ -51,10 +58,13 @@ private:
     };
     enum class Event { Enter, Stay, Exit };
     void Deliver(const Key& key, const Pair& p, Event e);
+    void RebuildContactsByObject();
 
     PhysicsWorld& bt_;
     std::vector<Pair> pairs_;
     std::unordered_map<Key, size_t, KeyHash> index_;
+    // Per object taking callbacks: the other colliders of its pairs (rebuilt with pairs_).
+    std::unordered_map<const GameObject*, std::vector<Collider*>> byObject_;
 };
 
 }  // namespace sortie

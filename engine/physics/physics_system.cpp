@@ -154,6 +154,10 @@ float BulletDamping(float drag, float dt) {
 
 }  // namespace
 
+const std::vector<Collider*>& PhysicsSystem::ContactsOf(const GameObject& object) const {
+    return contacts_->ContactsOf(object);
+}
+
 void PhysicsSystem::Register(Collider& c) {
     detail::ColliderBinding& b = c.binding();
     if (b.system || c.destroyPending()) return;

@@ -85,6 +85,12 @@ public:
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool CheckSphere(const Vec3& center, float radius, int layerMask = kDefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The colliders touching `object`'s colliders (its own, and those attached to a rigid body
+    // on it) as of the last physics step, each once: only a step begins or ends a contact, so
+    // a frame without a step reads what the last one found; a collider that leaves the
+    // simulation (disabled, destroyed) drops out at once. The reference holds until the next
+    // step or removal.
+    const std::vector<Collider*>& ContactsOf(const GameObject& object) const;
 
     // Bullet's world, for tools and benchmarks that need raw access. Do not add or remove
     // objects owned by components through it.

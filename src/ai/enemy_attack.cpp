@@ -268,7 +268,7 @@ void EnemyAttack::SwitchBoxes(AIHelper::EnemyAttack& a, bool on) {
 void EnemyAttack::MeleeColliders(const std::string& status) {
     AIHelper::EnemyAttack* a = attack();
     if (!a) return;
-    if (status == "on") struck_.clear();
+    if (status == "on") struck_.Begin();
     SwitchBoxes(*a, status == "on");
 }
 
@@ -282,10 +282,7 @@ float EnemyAttack::FlameDamagePerSecond() const {
 }
 
 float EnemyAttack::StrikeDamage(GameObject& victim) {
-    if (!CanHurt(AttackTypes::Melee)) return 0;
-    for (const Ref<GameObject>& struck : struck_)
-        if (struck.get() == &victim) return 0;
-    struck_.push_back(&victim);
+    if (!CanHurt(AttackTypes::Melee) || !struck_.FirstReach(victim)) return 0;
     return float(std::max(record->Damage, 0));
 }
 

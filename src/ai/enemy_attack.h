@@ -24,6 +24,7 @@
 #include "src/ai/enemy_controller.h"
 #include "src/character/controller.h"
 #include "src/character/enemy_contact_link.h"
+#include "src/character/strike_victims.h"
 #include "src/weapons/enemy_blast_link.h"
 
 namespace sortie {
@@ -102,7 +103,7 @@ private:
 
     AudioSource* audio_ = nullptr;
     bool prepared_ = false;
-    std::vector<Ref<GameObject>> struck_;  // the characters the current strike has hurt
+    StrikeVictims struck_;  // the characters the current strike has hurt
 };
 
 }  // namespace sortie

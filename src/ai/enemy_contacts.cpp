@@ -1,5 +1,6 @@
 // Damage from the player's fire and melee volumes touching the enemy's bones: fire hurts for
-// every frame of contact, a melee blow once however long and on however many bones it lasts.
+// every frame of contact, a melee blow once however long and on however many bones it lasts,
+// and a swing of the fists once however often it comes back.
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -23,9 +24,6 @@ constexpr float kFireAlert = 0.1f, kMeleeAlert = 2, kFistAlert = 3;
 void EnemyController::GetDamageInBodyColliders() {
     const float dt = world().time().delta();
     bool meleeSeen = false;
-    // Contacts are reported by physics steps; a frame without one says nothing about them.
-    const bool stepped = world().time().fixedStepCount != meleeCheckedStep;
-    meleeCheckedStep = world().time().fixedStepCount;
     for (const Ref<BodyPartCollider>& bone : bodyColliders_) {
         const auto [part, attacker] = DamagingContactOf(bone.get());
         if (!attacker) continue;
@@ -42,8 +40,10 @@ void EnemyController::GetDamageInBodyColliders() {
         if (part->attackType != "Melee") continue;
         meleeSeen = true;
         if (meleeDamage) continue;
-        const InventoryLink* inventory = attacker->Inventory();
+        InventoryLink* inventory = attacker->Inventory();
         if (inventory && DamageRules::BareHands(*inventory)) {
+            // A swing that has hurt this enemy already is only noted.
+            if (!inventory->PunchReaches(gameObject())) continue;
             EnemyHealth -= inventory->PunchDamage();
             meleeDamage = true;
             GetShotFromWeapon(kFistAlert);
@@ -56,7 +56,7 @@ void EnemyController::GetDamageInBodyColliders() {
         PlayDamageAnimation();
         return;
     }
-    if (!meleeSeen && stepped) meleeDamage = false;
+    if (!meleeSeen) meleeDamage = false;
 }
 
 }  // namespace sortie

@@ -116,7 +116,6 @@ public:
     bool canReduceValue = true;
     bool playerOnNavMesh = false;
     bool meleeDamage = false;
-    int64_t meleeCheckedStep = -1;  // physics step count at the last contact intake
 
     template <class V>
     void Visit(V& v) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "src/character/controller.h"
 
@@ -13,7 +14,9 @@ DamagingContact DamagingContactOf(const Ref<Transform>& boneRef) {
 }
 
 DamagingContact DamagingContactOf(BodyPartCollider* part) {
-    if (!part || !part->gettingDamage) return {};
+    if (!part) return {};
+    part->Sense();
+    if (!part->gettingDamage) return {};
     GameObject* source = part->attacking.get();
     return {part, source ? source->GetComponent<Controller>() : nullptr};
 }
@@ -26,26 +29,19 @@ BodyPartCollider::BodyPart BodyPartOfBone(int index) {
     return P::Hands;
 }
 
-void BodyPartCollider::Update() {
+void BodyPartCollider::Sense() {
     gettingDamage = false;
     attacking = nullptr;
     attackType.clear();
-}
-
-void BodyPartCollider::Contact(Collider& other, bool begins) {
-    const std::string& tag = other.gameObject().tag();
-    const char* type = nullptr;
-    // A melee volume counts while it stays too: the owner's intake deals one blow per contact
-    // and holds off while the contact lasts, so a fist that slides on into another bone is
-    // still the same blow.
-    if (tag == kMeleeTag)
-        type = "Melee";
-    else if (!begins && tag == kFireTag)
-        type = "Fire";
-    if (!type) return;
-    gettingDamage = true;
-    attackType = type;
-    attacking = &other.transform().root().gameObject();
+    for (Collider* other : world().System<PhysicsSystem>().ContactsOf(gameObject())) {
+        const std::string& tag = other->gameObject().tag();
+        const char* type = tag == kMeleeTag ? "Melee" : tag == kFireTag ? "Fire" : nullptr;
+        if (!type) continue;
+        gettingDamage = true;
+        attackType = type;
+        attacking = &other->transform().root().gameObject();
+        return;
+    }
 }
 
 std::vector<BodyPartCollider*> ManageBodyColliders(const std::vector<Ref<Transform>>& bones,

@@ -1,16 +1,15 @@
 #pragma once
-// BodyPartCollider: sits on each damage bone of a character (or of an AI enemy) and records
-// the damaging contacts its collider sees (melee blows, fire) for the owner's per-frame
+// BodyPartCollider: sits on each damage bone of a character (or of an AI enemy) and reads the
+// damaging contact of the bone's colliders (a melee volume, fire) for the owner's per-frame
 // intake (Controller::GetDamageInBodyColliders); a bullet that hits the bone reads its
-// multiplier. Contacts set the flags during the physics steps; the record clears them in its
-// own Update, which runs after the owner's (its execution order is kExecutionOrder), so the
-// owner's intake of the same frame sees them.
+// multiplier. The contacts are the physics' as its last step left them, so a frame without a
+// step sees the same contact as the frame before: a flame burns on every frame it touches and
+// a blow does not end (and count again) on a frame without a step.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/physics/collision.h"
 
 namespace sortie {
 
@@ -20,8 +19,6 @@ class BodyPartCollider final : public Behaviour {
 public:
     static constexpr const char* kTypeName = "BodyPartCollider";
     enum class BodyPart { Head = 0, Hands = 1, Legs = 2, Body = 3 };
-    // After the character's own Update (order 0), where the intake reads the flags.
-    static constexpr int kExecutionOrder = 100;
     // Tags of the colliders whose contact hurts.
     static constexpr const char* kMeleeTag = "Melee Collider";
     static constexpr const char* kFireTag = "Fire";
@@ -30,8 +27,8 @@ public:
     Ref<sortie::Controller> Controller;  // owner when the bone belongs to a character
     BodyPart bodyPart = BodyPart::Head;
     bool checkColliders = false;  // the owner's hearing and smoke sensor (first bone only)
-    bool gettingDamage = false;   // a damaging contact was seen since the last reset
-    std::string attackType;       // "Melee" or "Fire" for the contact seen
+    bool gettingDamage = false;   // a damaging contact was found by the last Sense
+    std::string attackType;       // "Melee" or "Fire" for the contact found
     float damageMultiplier = 2;  // bullet damage factor of this bone
     Ref<GameObject> attacking;    // root object of whatever made the contact
     bool registerDeath = false;   // a fire kill was credited through this bone (never cleared)
@@ -49,16 +46,10 @@ public:
         v("registerDeath", registerDeath);
     }
 
-    // The per-frame reset of the contact flags.
-    void Update() override;
-    // Melee and fire count on every step their contact persists.
-    void OnTriggerEnter(Collider& other) override { Contact(other, /*begins=*/true); }
-    void OnTriggerStay(Collider& other) override { Contact(other, /*begins=*/false); }
-    void OnCollisionEnter(const Collision& c) override { Contact(*c.collider, true); }
-    void OnCollisionStay(const Collision& c) override { Contact(*c.collider, false); }
-
-private:
-    void Contact(Collider& other, bool begins);
+    // Sets gettingDamage, attackType and attacking from the first collider tagged kMeleeTag
+    // or kFireTag that touches the bone (its own colliders, or its body's) as of the last
+    // physics step; clears them when none does.
+    void Sense();
 };
 
 // The body part of each of the 11 damage bones, in their fixed order: 0-1 body, 2 head,
@@ -66,8 +57,8 @@ private:
 inline constexpr int kDamageBones = 11;
 BodyPartCollider::BodyPart BodyPartOfBone(int index);
 
-// The part on `bone` while it records a damaging contact, and the character behind that contact
-// (null when the contact came from anything but a character); nullptr part otherwise.
+// The part on `bone` when it senses a damaging contact now, and the character behind that
+// contact (null when the contact comes from anything but a character); nullptr part otherwise.
 struct DamagingContact {
     BodyPartCollider* part = nullptr;
     Controller* attacker = nullptr;

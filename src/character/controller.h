@@ -191,7 +191,6 @@ public:
     bool onGround = false;
     bool firstTake = true;
     bool meleeDamage = false;
-    int64_t meleeCheckedStep = -1;  // physics step count at the last contact intake
     bool clickMoveButton = false;
     float defaultDistance = 0;  // hips to ground at jump start, metres
     float SmoothIKSwitch = 1;   // feet IK weight 0..1

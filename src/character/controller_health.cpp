@@ -34,16 +34,13 @@ void Controller::AddRagdollPush(Rigidbody& body, const Vec3& point, const Vec3& 
     ragdollPushes_.push_back({&body, point, impulse});
 }
 
-// Fire hurts per second through at most one bone a frame; a melee blow hurts once however many
-// bones it touches and however long it lasts (meleeDamage holds until a physics step without
-// a melee contact).
+// Fire hurts per second of frame time through at most one bone a frame; a melee blow hurts
+// once however many bones it touches and however long it lasts (meleeDamage holds until a walk
+// finds no melee contact), and one strike or swing hurts once however often it comes back.
 void Controller::GetDamageInBodyColliders() {
     if (IsDead()) return;
     const float dt = world().time().delta();
     bool meleeSeen = false;
-    // Contacts are reported by physics steps; a frame without one says nothing about them.
-    const bool stepped = world().time().fixedStepCount != meleeCheckedStep;
-    meleeCheckedStep = world().time().fixedStepCount;
     for (const Ref<Transform>& bone : BodyParts) {
         const auto [part, attacker] = DamagingContactOf(bone);
         if (!part) continue;
@@ -71,8 +68,10 @@ void Controller::GetDamageInBodyColliders() {
         float damage = 0;
         std::shared_ptr<ui::Texture> image;
         if (melee) {
-            const InventoryLink* inventory = attacker->Inventory();
+            InventoryLink* inventory = attacker->Inventory();
             if (inventory && inventory->BareHandsCurrent()) {
+                // A swing that has hurt this character already is only noted.
+                if (!inventory->PunchReaches(gameObject())) continue;
                 damage = float(int(inventory->PunchDamage()));
                 image = inventory->PunchImage();
             } else if (weapon) {
@@ -112,7 +111,7 @@ void Controller::GetDamageInBodyColliders() {
         }
         break;
     }
-    if (!meleeSeen && stepped) meleeDamage = false;
+    if (!meleeSeen) meleeDamage = false;
 }
 
 void Controller::CheckHealth() {

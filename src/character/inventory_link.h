@@ -9,6 +9,7 @@
 
 namespace sortie {
 
+class GameObject;
 class HeldWeaponLink;
 
 class InventoryLink {
@@ -23,6 +24,9 @@ public:
     virtual bool HasAnyWeapon() const = 0;
     // The punch: its damage per blow and its picture for the kill notice (may be null).
     virtual float PunchDamage() const = 0;
+    // Whether the current swing reaches `victim` for the first time; recorded, so that one
+    // swing hurts a victim once, whichever fist lands and however often.
+    virtual bool PunchReaches(GameObject& victim) = 0;
     virtual std::shared_ptr<ui::Texture> PunchImage() const = 0;
     // Hides the character's own canvas (death, the lobby preview, a training dummy).
     virtual void HideCanvas() = 0;

@@ -14,8 +14,7 @@ void RegisterCharacterTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<Controller>(Controller::kTypeName);
     registry.Register<Surface>(Surface::kTypeName);
-    registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName,
-                                         BodyPartCollider::kExecutionOrder);
+    registry.Register<BodyPartCollider>(BodyPartCollider::kTypeName);
     registry.Register<TrainingDummy>(TrainingDummy::kTypeName, TrainingDummy::kExecutionOrder);
     RegisterSurfaceParametersLoader();
     game::RegisterGameSettingsLoader();

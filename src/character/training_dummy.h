@@ -19,7 +19,7 @@ class Controller;
 class TrainingDummy final : public Behaviour {
 public:
     static constexpr const char* kTypeName = "TrainingDummy";
-    // After the character's own Update, before its body parts' reset.
+    // After the character's own Update (its contact intake), so the bar shows this frame's health.
     static constexpr int kExecutionOrder = 50;
 
     Ref<ui::Image> healthBar;            // filled image: health / PlayerHealthPercent

@@ -65,8 +65,7 @@ void InventoryManager::Activate() {
 
     // 5.
     if (!GetComponent<AudioSource>()) gameObject().AddComponent<AudioSource>();
-    if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(false);
-    if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(false);
+    SwitchHandColliders(false);
 
     // 6. The wheel's set-up, once, for a character that takes input here.
     if (!fistInstance && Controller && !Controller->isMultiplayerCharacter) {

@@ -117,8 +117,7 @@ void InventoryManager::FrameStep(float dt) {
         const bool thirdPerson = c->TypeOfCamera == CharacterHelper::CameraType::ThirdPerson;
         if (_rateOfAttack > (thirdPerson ? RateOfAttack / 2 : RateOfAttack)) DisablePunchAttack();
         if (_rateOfAttack > RateOfAttack) {
-            if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(false);
-            if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(false);
+            SwitchHandColliders(false);
             activateMeleeTimer = false;
         }
     }

@@ -30,6 +30,7 @@
 #include "src/character/held_weapon_link.h"
 #include "src/character/inventory_link.h"
 #include "src/character/inventory_records.h"
+#include "src/character/strike_victims.h"
 #include "src/weapons/weapon_holder_link.h"
 
 namespace sortie {
@@ -240,6 +241,8 @@ public:
     void UIEndAttack();
     // The bare-hands attack (punch.cpp): both hand colliders on for one swing of RateOfAttack.
     void Punch();
+    // Both hand colliders on or off (punch.cpp).
+    void SwitchHandColliders(bool on);
     // After 2 s the flash-grenade blinding fades out; dt in seconds.
     void FlashFadeStep(float dt);
     // The camera's Motion blur follows the flash image's `alpha` as it fades, and is removed
@@ -281,6 +284,7 @@ public:
     }
     bool HasAnyWeapon() const override { return hasAnyWeapon; }
     float PunchDamage() const override { return FistDamage; }
+    bool PunchReaches(GameObject& victim) override { return punchVictims_.FirstReach(victim); }
     std::shared_ptr<ui::Texture> PunchImage() const override { return FistIcon; }
     void HideCanvas() override { ShowCanvas(false); }
     void ShowCanvas(bool on) override {
@@ -373,6 +377,7 @@ private:
     Routine TakeWeapon(float seconds);
     RoutineId takeGrenadeRoutine_ = 0;
     Routine HandOverAfterThrow(Ref<sortie::WeaponController> grenade);
+    StrikeVictims punchVictims_;  // whom the current swing has hurt
 };
 
 }  // namespace sortie

@@ -25,7 +25,6 @@ bool Crouching(const sortie::Controller& c) {
 void InventoryManager::Punch() {
     sortie::Controller* c = Controller.get();
     if (!c) return;
-    // 1.
     const auto* rig = c->CameraController.As<CameraController>().get();
     if (!BareHandsCurrent() || c->isPause || (rig && rig->cameraPause) ||
         _rateOfAttack < RateOfAttack)
@@ -34,29 +33,31 @@ void InventoryManager::Punch() {
     // In third person no punch starts while crouching (checked before anything changes).
     if (thirdPerson && Crouching(*c)) return;
 
-    // 2.
     DisablePunchAttack();
-    // 3.
     const auto& clips = thirdPerson ? fistAttackFullBodyAnimations : fistAttackHandsAnimations;
     animationIndex = WeaponsHelper::GetRandomIndex(clips, lastAttackAnimationIndex);
     const std::shared_ptr<AnimationClip> clip =
         animationIndex >= 0 && animationIndex < int(clips.size()) ? clips[size_t(animationIndex)]
                                                                     : nullptr;
-    // 4., 5.
     if (clip) c->ClipOverrides.Set(thirdPerson ? "_FullbodyMeleeAttack" : "_WeaponAttack", clip);
     if (c->newController) c->ClipOverrides.ApplyTo(*c->newController);
     Animator* a = character_anim::CharacterAnimator(c);
     if (a && thirdPerson) a->Play("Melee", 0, kMeleeStartTime);
 
-    if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(true);
-    if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(true);
+    // A new swing: either fist may land, each victim is hurt once by it.
+    punchVictims_.Begin();
+    SwitchHandColliders(true);
     _rateOfAttack = 0;
     activateMeleeTimer = true;
 
-    // 7.
     character_anim::SetAnimBool(c, "MeleeAttack", true);
     character_anim::SetAnimBool(c, "Attack", true);
     if (a) a->CrossFade("Attack", 0, kFirstPersonHandsLayer);
+}
+
+void InventoryManager::SwitchHandColliders(bool on) {
+    if (BoxCollider* left = LeftHandCollider.get()) left->SetEnabled(on);
+    if (BoxCollider* right = RightHandCollider.get()) right->SetEnabled(on);
 }
 
 }  // namespace sortie

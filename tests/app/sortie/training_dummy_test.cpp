@@ -1,7 +1,5 @@
 // The training dummy on the proving ground: shot, its bar drops; killed, it falls as a ragdoll
 // the way it was hit and comes to rest on the floor; reset, it stands again.
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
@@ -142,28 +140,24 @@ TEST_F(TrainingDummyTest, ShotWithTheRifleThroughTheInputItsBarDropsAndItFallsBa
     EXPECT_LT(dummy->BodyParts[2]->position().y, 0.5f) << "the head is down";
 }
 
-// The player, bare-handed, stands at arm's length before the dummy and swings punches a
-// second apart with the mouse: every swing takes whole punches off it (the frames without a
-// physics step in between do not make one contact count again), and nothing hurts it between
-// swings.
-TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsIt) {
+// The player, bare-handed, stands at arm's length before the dummy and swings two punches a
+// second apart with the mouse: each swing hurts it exactly once (whichever fist lands, however
+// often it comes back, and whatever frames without a physics step lie between), and nothing
+// hurts it between swings.
+TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsItOnce) {
     const Vec3 front = dummy->transform().position() - Vec3(0, 0, kPunchReach);
     character->transform().SetPosition({front.x, Position().y, front.z});
     Frames(test::kSettledFrames);
     ASSERT_NO_FATAL_FAILURE(PutWeaponAway());
     Frames(30);
-    auto* inventory = Inventory();
-    const float punch = inventory->FistDamage;
+    const float punch = Inventory()->FistDamage;
     ASSERT_EQ(dummy->PlayerHealth, 100);
 
     Script({{{"frame", 0}, {"tap", "Mouse0"}}, {{"frame", 60}, {"tap", "Mouse0"}}});
     for (int swing = 1; swing <= 2; ++swing) {
         const float before = dummy->PlayerHealth;
         Frames(60);
-        const float taken = before - dummy->PlayerHealth;
-        EXPECT_GE(taken, punch) << "swing " << swing << " missed";
-        EXPECT_LE(taken, 2 * punch) << "swing " << swing << ": one blow per fist at most";
-        EXPECT_FLOAT_EQ(std::fmod(taken, punch), 0) << "swing " << swing;
+        EXPECT_FLOAT_EQ(before - dummy->PlayerHealth, punch) << "swing " << swing;
     }
     const float after = dummy->PlayerHealth;
     Frames(60);

@@ -88,6 +88,68 @@ TEST_F(PhysicsContacts, StayComesEveryStepOfAFrame) {
     EXPECT_EQ(zoneLog->Count("TriggerStay:Visitor"), 2);
 }
 
+// Frames shorter than the step: in those without a step, a visitor moved in or out changes
+// neither the callbacks nor the contacts read between steps; the next step does.
+TEST_F(PhysicsContacts, AFrameWithoutAStepNeitherBeginsNorEndsAContact) {
+    SphereCollider* v = Visitor(Kind::Kinematic);
+    zoneLog->events.clear();
+    const GameObject& zoneObject = zone->gameObject();
+    const int64_t stepsBefore = world.time().fixedStepCount;
+    auto stepless = [&] {
+        const int64_t before = world.time().fixedStepCount;
+        world.Frame(kDt / 4);
+        return world.time().fixedStepCount == before;
+    };
+    // Wait out the frames until one steps, so the next ones are step-less.
+    while (world.time().fixedStepCount == stepsBefore) world.Frame(kDt / 4);
+
+    v->transform().SetPosition(Vec3(0));
+    ASSERT_TRUE(stepless());
+    EXPECT_TRUE(physics().ContactsOf(zoneObject).empty()) << "begun without a step";
+    EXPECT_TRUE(zoneLog->events.empty());
+    while (stepless()) {
+    }
+    EXPECT_EQ(physics().ContactsOf(zoneObject), std::vector<Collider*>{v});
+    EXPECT_EQ(physics().ContactsOf(v->gameObject()), std::vector<Collider*>{zone});
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"TriggerEnter:Visitor"});
+
+    zoneLog->events.clear();
+    v->transform().SetPosition(kFar);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(stepless());
+        EXPECT_EQ(physics().ContactsOf(zoneObject), std::vector<Collider*>{v}) << "ended without a step";
+    }
+    EXPECT_TRUE(zoneLog->events.empty());
+    while (stepless()) {
+    }
+    EXPECT_TRUE(physics().ContactsOf(zoneObject).empty());
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"TriggerExit:Visitor"});
+}
+
+// What ContactsOf reports: every collider once, those of a body's child colliders on the
+// body's object too, and a collider that leaves the simulation drops out at once.
+TEST_F(PhysicsContacts, ContactsOfAnObjectFollowItsCallbacks) {
+    GameObject* bodyObject = world.CreateObject("Body");
+    bodyObject->transform().SetPosition(kFar);
+    bodyObject->AddComponent<Rigidbody>()->isKinematic = true;
+    for (int i = 0; i < 2; ++i) {  // two boxes of one body, both in the zone
+        GameObject* part = world.CreateObject("Part" + std::to_string(i), &bodyObject->transform());
+        part->transform().SetLocalPosition(Vec3(0.2f * float(i), 0, 0));
+        part->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+    }
+    Step();
+    bodyObject->transform().SetPosition(Vec3(0));
+    Step();
+    const std::vector<Collider*>& fromBody = physics().ContactsOf(*bodyObject);
+    EXPECT_EQ(fromBody, std::vector<Collider*>{zone}) << "one entry for two boxes in one zone";
+    EXPECT_EQ(physics().ContactsOf(zone->gameObject()).size(), 2u);
+
+    bodyObject->transform().GetChild(0)->gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(physics().ContactsOf(zone->gameObject()).size(), 1u) << "a disabled box leaves at once";
+    zone->SetEnabled(false);
+    EXPECT_TRUE(physics().ContactsOf(*bodyObject).empty());
+}
+
 struct EndCase {
     const char* name;
     std::function<void(World&, SphereCollider&)> end;

@@ -1,6 +1,7 @@
-// Fire and melee contacts on an enemy's bones: a blow that touches three bones for ten frames
-// hurts once (the fists' damage with the fists, the weapon's with a melee weapon), and fire
-// hurts for every frame of contact at the weapon's damage per second.
+// Fire and melee volumes touching an enemy's bones, on real contacts: a blow that touches
+// three bones for ten frames hurts once (the fists' damage with the fists, the weapon's with a
+// melee weapon), a swing of the fists once however often it comes back, and fire for every
+// frame of contact at the weapon's damage per second.
 #include "src/character/body_part_collider.h"
 #include "src/character/held_weapon_link.h"
 #include "src/inventory/inventory_manager.h"
@@ -19,12 +20,17 @@ struct FixedWeapon final : Component, HeldWeaponLink {
 
 class ContactDamageTest : public EnemyTest {
 protected:
-    // An attacker holding bare hands (FistDamage 20) or a weapon of `weaponDamage`.
-    GameObject* Attacker(bool bareHands, float weaponDamage) {
+    // An attacker holding bare hands (FistDamage 20) or a weapon of `weaponDamage`, at x = 5.
+    Controller* Attacker(bool bareHands, float weaponDamage) {
         GameObject* go = world.CreateObject("Attacker");
-        go->SetActive(false);  // its parts are data here; none of them runs
+        go->SetActive(false);
+        go->transform().SetPosition({5, 0, 0});
         auto* c = go->AddComponent<Controller>();
+        c->ActiveCharacter = false;
         auto* inventory = go->AddComponent<InventoryManager>();
+        c->WeaponManager = inventory;
+        go->SetActive(true);
+        // What it holds, set after its activation has filled the slots.
         inventory->FistDamage = 20;
         inventory->currentSlot = 0;
         CharacterHelper::Weapon entry;
@@ -35,21 +41,22 @@ protected:
             weapon->damage = weaponDamage;
             inventory->WeaponController = weapon;
         }
-        c->WeaponManager = inventory;
-        return go;
+        return c;
     }
-    // Every frame for `frames` frames, bones `bones` report a contact of `kind` by `attacker`.
-    void Touch(EnemyController& e, std::initializer_list<int> bones, const char* kind, GameObject* attacker,
-               int frames) {
-        for (int f = 0; f < frames; ++f) {
-            for (int b : bones) {
-                auto* part = e.BodyParts[b]->gameObject().GetComponent<BodyPartCollider>();
-                part->gettingDamage = true;
-                part->attackType = kind;
-                part->attacking = attacker;
-            }
-            world.Frame(kDt);
-        }
+    // A trigger tagged `tag` of the attacker's, over the enemy's bones `first` to `last` (they
+    // stand in a column 0.15 m apart from 0.2 m up).
+    BoxCollider* Volume(Controller& attacker, const char* tag, int first, int last) {
+        GameObject* v = world.CreateObject("Volume", &attacker.transform());
+        v->SetTag(tag);
+        v->transform().SetPosition({0, 0.2f + 0.075f * float(first + last), 0});
+        auto* box = v->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {0.3f, 0.15f * float(last - first) + 0.05f, 0.3f};
+        v->AddComponent<Rigidbody>()->isKinematic = true;
+        return box;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(kDt);
     }
 };
 
@@ -62,21 +69,41 @@ TEST_F(ContactDamageTest, AMeleeBlowHurtsOnceHoweverLongAndWideItTouches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnemyController* e = Enemy();
-        GameObject* attacker = Attacker(c.bareHands, 35);
-        Touch(*e, {0, 3, 7}, "Melee", attacker, 10);
+        Controller* attacker = Attacker(c.bareHands, 35);
+        InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
+        BoxCollider* blow = Volume(*attacker, BodyPartCollider::kMeleeTag, 0, 2);
+        Frames(10);
         EXPECT_FLOAT_EQ(e->EnemyHealth, c.expectedHealth);
-        world.Frame(kDt);  // the contact ends: the next blow counts again
-        Touch(*e, {2}, "Melee", attacker, 1);
-        EXPECT_FLOAT_EQ(e->EnemyHealth, c.expectedHealth - (100 - c.expectedHealth));
+        // The volume ends and comes back: a knife's second strike, the same swing of the
+        // fists until a new punch begins.
+        blow->SetEnabled(false);
+        Frames(1);
+        blow->SetEnabled(true);
+        Frames(3);
+        const float second = c.bareHands ? c.expectedHealth : c.expectedHealth - (100 - c.expectedHealth);
+        EXPECT_FLOAT_EQ(e->EnemyHealth, second);
+        if (c.bareHands) {
+            blow->SetEnabled(false);
+            Frames(1);
+            inventory->_rateOfAttack = inventory->RateOfAttack;
+            inventory->Punch();
+            blow->SetEnabled(true);
+            Frames(3);
+            EXPECT_FLOAT_EQ(e->EnemyHealth, 60) << "a new swing hurts again";
+        }
         world.DestroyImmediate(&e->gameObject());
-        world.DestroyImmediate(attacker);
+        world.DestroyImmediate(&attacker->gameObject());
     }
 }
 
 TEST_F(ContactDamageTest, FireHurtsPerSecondOfContact) {
     EnemyController* e = Enemy();
-    GameObject* attacker = Attacker(false, 10);
-    Touch(*e, {0, 1}, "Fire", attacker, 50);  // one second
+    Controller* attacker = Attacker(false, 10);
+    Frames(1);
+    BoxCollider* flame = Volume(*attacker, BodyPartCollider::kFireTag, 0, 1);
+    Frames(50);  // one second of frames, each seeing the contact from its step on
+    flame->SetEnabled(false);
+    Frames(5);
     EXPECT_NEAR(e->EnemyHealth, 90, 0.01f);
 }
 

@@ -34,6 +34,7 @@ struct HoldingInventory final : Component, InventoryLink {
     bool BareHandsCurrent() const override { return !holdsWeapon; }
     bool HasAnyWeapon() const override { return holdsWeapon; }
     float PunchDamage() const override { return 0; }
+    bool PunchReaches(GameObject&) override { return false; }
     std::shared_ptr<ui::Texture> PunchImage() const override { return nullptr; }
     void HideCanvas() override {}
     void ShowCanvas(bool) override {}

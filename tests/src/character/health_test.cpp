@@ -78,6 +78,26 @@ TEST_F(HealthTest, AMeleeBlowHurtsOnceAcrossThreeTouchingBones) {
     EXPECT_EQ(victim->PlayerHealth, 60);
 }
 
+// A second in a flame, or against one held blow, costs the same at 30, 60 and 144 frames a
+// second: the frames without a physics step neither skip the fire nor end (and so renew) the
+// blow.
+TEST_F(HealthTest, ContactDamageDoesNotDependOnTheFrameRate) {
+    struct Case {
+        const char* tag;
+        float tolerance;  // fire misses the frames before the first step
+    };
+    for (const int fps : {30, 60, 144})
+        for (const Case& c : {Case{BodyPartCollider::kFireTag, 0.5f}, Case{BodyPartCollider::kMeleeTag, 0}}) {
+            SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(fps) + " fps");
+            victim->PlayerHealth = 100;
+            GameObject* volume = Volume(c.tag);
+            for (int f = 0; f < fps; ++f) world.Frame(1.0f / float(fps));
+            world.DestroyImmediate(volume);
+            world.Frame(1.0f / float(fps));
+            EXPECT_NEAR(100 - victim->PlayerHealth, weapon->damage, c.tolerance);
+        }
+}
+
 TEST_F(HealthTest, ALethalFireContactCreditsTheKillOnce) {
     prefs.SetInt("FireKill", 40);
     RecordingSync& sync = Sync(*attacker);
