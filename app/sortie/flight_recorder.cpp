@@ -4,6 +4,7 @@
 
 #include "src/ai/enemy_controller.h"
 #include "src/character/controller.h"
+#include "src/character/training_dummy.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
 
@@ -86,6 +87,11 @@ Json TraceRecord(World& world) {
     Json enemies = Json::array();
     for (EnemyController* e : world.FindObjectsOfType<EnemyController>(true)) enemies.push_back(EnemyRecord(*e));
     record["enemies"] = std::move(enemies);
+    Json dummies = Json::array();
+    for (TrainingDummy* d : world.FindObjectsOfType<TrainingDummy>(true))
+        if (const Controller* c = d->GetComponent<Controller>())
+            dummies.push_back({{"name", d->gameObject().name()}, {"health", c->PlayerHealth}});
+    record["dummies"] = std::move(dummies);
     return record;
 }
 

@@ -1,7 +1,8 @@
-// The training dummy on the proving ground: shot, its bar drops; killed, it falls as a ragdoll
-// the way it was hit and comes to rest on the floor; reset, it stands again.
+// The training dummy on the proving ground: shot or punched, its bar drops; killed, it falls as
+// a ragdoll the way it was hit and comes to rest on the floor; reset, it stands again.
 #include <gtest/gtest.h>
 
+#include "app/sortie/flight_recorder.h"
 #include "engine/core/layers.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/joint.h"
@@ -162,6 +163,7 @@ TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsItOnce) {
     const float after = dummy->PlayerHealth;
     Frames(60);
     EXPECT_FLOAT_EQ(dummy->PlayerHealth, after) << "no hurt without a swing";
+    EXPECT_EQ(TraceRecord(world)["dummies"][0]["health"], dummy->PlayerHealth) << "the trace shows it";
     EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, dummy->PlayerHealth / dummy->PlayerHealthPercent);
 }
 
