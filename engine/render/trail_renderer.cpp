@@ -11,6 +11,12 @@ void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
     points_.clear();
     hadPoints_ = false;
+    // The trail starts where its object is now: an object that moves before the trail's first
+    // LateUpdate (a fast projectile's first physics step) keeps the stretch it covered.
+    if (emitting) {
+        points_.push_back({transform().position(), world().time().time});
+        hadPoints_ = true;
+    }
 }
 
 void TrailRenderer::LateUpdate() {

@@ -1,7 +1,8 @@
 #pragma once
-// TrailRenderer: a strip that follows its moving object and fades out behind it. Points older
-// than `time` seconds (game time) drop off; with autodestruct the object is destroyed once
-// the trail has emptied (it stood still, or stopped emitting, for `time` seconds).
+// TrailRenderer: a strip that follows its moving object and fades out behind it, from where
+// the object was when the trail was enabled. Points older than `time` seconds (game time) drop
+// off; with autodestruct the object is destroyed once the trail has emptied (it stood still,
+// or stopped emitting, for `time` seconds).
 #include <vector>
 
 #include "engine/math/curve.h"

@@ -19,7 +19,10 @@ namespace {
 
 constexpr float kTracerSpeed = 300;      // m/s
 constexpr float kTracerTrailSeconds = 3;
-constexpr float kTracerSize = 0.3f;
+constexpr float kTracerSize = 0.3f;      // the width curve's head value
+constexpr float kTracerWidth = 0.4f;     // metres at a curve value of 1: 12 cm at the head,
+                                         // tapering to nothing at the muzzle, which from the
+                                         // shooter's eye reads as a line of even width
 
 GameObject* SpawnUnder(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                        Transform* parent) {
@@ -55,7 +58,7 @@ void AddTrail(GameObject& Tracer, const Vec3& TargetPoint,
     trail->autodestruct = true;
     trail->time = kTracerTrailSeconds;
     if (Material) trail->materials = {Material};
-    trail->widthMultiplier = 0.1f;
+    trail->widthMultiplier = kTracerWidth;
     trail->widthCurve = AnimationCurve::Linear(0, Size, 1, 0);
     trail->startColor = {1, 100 / 255.0f, 0, 1};
     trail->endColor = {1, 200 / 255.0f, 0, 200 / 255.0f};

@@ -40,6 +40,27 @@ TEST(RenderTrail, FollowsItsObjectAndDestroysItselfWhenIdle) {
     EXPECT_FALSE(handle) << "autodestruct after the trail emptied";
 }
 
+// A fast object that is already far away at the trail's first LateUpdate (a tracer covers
+// metres in one physics step) still trails from where it started.
+TEST(RenderTrail, StartsWhereItsObjectWasWhenEnabled) {
+    World world;
+    GameObject* go = world.CreateObject("Tracer");
+    go->transform().SetPosition(Vec3(0, 0, 1));
+    auto* trail = go->AddComponent<TrailRenderer>();
+    go->transform().SetPosition(Vec3(0, 0, 7));
+    world.Frame(kDt);
+    EffectGeometry geo;
+    trail->BuildGeometry(Vec3(5, 0, 4), geo);
+    ASSERT_FALSE(geo.vertices.empty());
+    float nearest = 1e9f, farthest = -1e9f;
+    for (const EffectVertex& v : geo.vertices) {
+        nearest = std::min(nearest, v.position.z);
+        farthest = std::max(farthest, v.position.z);
+    }
+    EXPECT_NEAR(nearest, 1, 1e-3f);
+    EXPECT_NEAR(farthest, 7, 1e-3f);
+}
+
 TEST(RenderTrail, WithoutAutodestructItStays) {
     World world;
     GameObject* go = world.CreateObject("Tracer");

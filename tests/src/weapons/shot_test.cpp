@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/render/trail_renderer.h"
 #include "src/character/body_part_collider.h"
 #include "src/weapons/aim_ray.h"
 #include "src/weapons/flying_projectile.h"
@@ -229,6 +230,36 @@ TEST_F(ShotOnACharacter, AThirdPersonHipShotDrawsATracerAndHurtsNobody) {
     EXPECT_FLOAT_EQ(HealthAfterAShot(CameraType::ThirdPerson), 100);
     EXPECT_FLOAT_EQ(attack().curAmmo, 29);
     EXPECT_FALSE(Tracers().empty());
+}
+
+// The tracer's streak runs from the muzzle: its first physics step already carries it six
+// metres out, and the stretch it covered stays drawn until it reaches the hit point.
+TEST_F(Shot, TheTracerStreakRunsFromTheMuzzleToTheHit) {
+    constexpr float kDistance = 20;
+    Box("Wall", {0, kEye, kDistance}, {30, 30, 0.2f});
+    w->_scatter = 0;
+    Arm();
+    w->rateOfAttackTimer = 1;
+    w->BulletAttack();
+    const Vec3 muzzle = attack().AttackSpawnPoint->position();
+    const auto tracers = Tracers();
+    ASSERT_EQ(tracers.size(), 1u);
+    const auto* trail = tracers[0]->GetComponent<TrailRenderer>();
+    ASSERT_NE(trail, nullptr);
+    const Vec3 eye = cameraObject->transform().position();
+    for (int frame = 1; frame <= 8; ++frame) {
+        Frames(1);
+        EffectGeometry streak;
+        trail->BuildGeometry(eye, streak);
+        ASSERT_FALSE(streak.vertices.empty()) << "frame " << frame;
+        float fromMuzzle = 1e9f, reach = 0;
+        for (const EffectVertex& v : streak.vertices) {
+            fromMuzzle = std::min(fromMuzzle, glm::distance(v.position, muzzle));
+            reach = std::max(reach, v.position.z - muzzle.z);
+        }
+        EXPECT_LT(fromMuzzle, 0.01f) << "frame " << frame;
+        EXPECT_GT(reach, std::min(kDistance - 0.2f - muzzle.z, 5.0f * frame)) << "frame " << frame;
+    }
 }
 
 // A shotgun shot casts 4 to 6 pellet rays besides the main one, each with a tracer, all within
