@@ -89,8 +89,11 @@ Json TraceRecord(World& world) {
     record["enemies"] = std::move(enemies);
     Json dummies = Json::array();
     for (TrainingDummy* d : world.FindObjectsOfType<TrainingDummy>(true))
-        if (const Controller* c = d->GetComponent<Controller>())
-            dummies.push_back({{"name", d->gameObject().name()}, {"health", c->PlayerHealth}});
+        if (const Controller* c = d->GetComponent<Controller>()) {
+            const Vec3 p = d->transform().position();
+            dummies.push_back(
+                {{"name", d->gameObject().name()}, {"position", {p.x, p.y, p.z}}, {"health", c->PlayerHealth}});
+        }
     record["dummies"] = std::move(dummies);
     return record;
 }

@@ -6,7 +6,7 @@
 //    "stance": "standing", "aiming": false, "health": 100, "weapon": "Rifle",
 //    "magazine": 30, "reserve": 120}, "enemies": [{"name": "Enemy 1", "position": [x, y, z],
 //    "state": "Waypoints", "health": 100, "warning": 0, "attack": 0, "inCover": false}],
-//    "dummies": [{"name": "Training Dummy", "health": 100}]}
+//    "dummies": [{"name": "Training Dummy", "position": [x, y, z], "health": 100}]}
 //
 // "player" is null while no character takes input; "weapon" is null with bare hands, and
 // then "magazine" and "reserve" are null too. An enemy's "state" is its brain's state
