@@ -9,18 +9,23 @@ endfunction()
 # sortie_module(NAME <name> SOURCES ... [DEPS ...])
 # Declares the static library sortie_<name> for engine/<name>, with the repo root on
 # its include path so that code includes "engine/core/object.h".
+# Sources compile in unity batches of 8: each one instantiates the field visitors of every
+# component type it adds or registers, which a batch does once. Names at file scope in a
+# source's anonymous namespace must therefore be unique in its library (or the source is
+# marked SKIP_UNITY_BUILD_INCLUSION).
 function(sortie_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(sortie_${M_NAME} STATIC ${M_SOURCES})
   target_include_directories(sortie_${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(sortie_${M_NAME} PUBLIC ${M_DEPS})
   sortie_warnings(sortie_${M_NAME})
+  set_target_properties(sortie_${M_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
-# A test batch takes up to about 2 GB to compile, so test compiles share a Ninja pool sized
+# A test batch takes up to about 2.5 GB to compile, so test compiles share a Ninja pool sized
 # by the machine's memory: a build at -j(cores) on a many-core machine does not run out.
 cmake_host_system_information(RESULT SORTIE_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR SORTIE_TEST_COMPILE_JOBS "${SORTIE_MEMORY_MB} / 2500")
+math(EXPR SORTIE_TEST_COMPILE_JOBS "${SORTIE_MEMORY_MB} / 3000")
 if(SORTIE_TEST_COMPILE_JOBS LESS 1)
   set(SORTIE_TEST_COMPILE_JOBS 1)
 endif()
@@ -33,11 +38,12 @@ function(sortie_test)
   add_executable(test_${T_NAME} ${T_SOURCES})
   target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   sortie_warnings(test_${T_NAME})
-  # Test files share one translation unit per batch: most of a test file's compile time is
-  # instantiating the same header templates (json, glm, the standard library), paid once a batch.
+  # Test files share one translation unit per batch of 16: most of a test file's compile time is
+  # instantiating the same header templates (the field visitors of the component types it
+  # adds, json, the standard library), paid once a batch; 16 keeps most test executables in one.
   # Names at file scope in a test's anonymous namespace must therefore be unique in its target.
   set_target_properties(test_${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+                        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16
                         JOB_POOL_COMPILE sortie_test_compile)
   gtest_discover_tests(test_${T_NAME}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

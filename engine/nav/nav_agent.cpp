@@ -3,6 +3,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include "engine/nav/detour_vec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -11,9 +12,7 @@
 namespace sortie {
 
 namespace {
-Vec3 V(const float* f) {
-    return Vec3(f[0], f[1], f[2]);
-}
+using detour::ToVec3;
 }  // namespace
 
 void NavMeshAgent::OnEnable() {
@@ -49,17 +48,17 @@ void NavMeshAgent::ResetPath() {
 
 Vec3 NavMeshAgent::velocity() const {
     if (!system_ || crowdIndex_ < 0) return Vec3(0);
-    return V(system_->crowd()->getAgent(crowdIndex_)->vel);
+    return ToVec3(system_->crowd()->getAgent(crowdIndex_)->vel);
 }
 
 Vec3 NavMeshAgent::desiredVelocity() const {
     if (!system_ || crowdIndex_ < 0) return Vec3(0);
-    return V(system_->crowd()->getAgent(crowdIndex_)->nvel);
+    return ToVec3(system_->crowd()->getAgent(crowdIndex_)->nvel);
 }
 
 Vec3 NavMeshAgent::nextPosition() const {
     if (!system_ || crowdIndex_ < 0) return transform().position();
-    return V(system_->crowd()->getAgent(crowdIndex_)->npos);
+    return ToVec3(system_->crowd()->getAgent(crowdIndex_)->npos);
 }
 
 float NavMeshAgent::remainingDistance() const {
@@ -70,9 +69,9 @@ std::vector<Vec3> NavMeshAgent::pathCorners() const {
     std::vector<Vec3> out;
     if (!hasPath()) return out;
     const dtCrowdAgent* ag = system_->crowd()->getAgent(crowdIndex_);
-    for (int i = 0; i < ag->ncorners; ++i) out.push_back(V(&ag->cornerVerts[i * 3]));
+    for (int i = 0; i < ag->ncorners; ++i) out.push_back(ToVec3(&ag->cornerVerts[i * 3]));
     if (out.empty() || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-        out.push_back(V(ag->corridor.getTarget()));
+        out.push_back(ToVec3(ag->corridor.getTarget()));
     return out;
 }
 

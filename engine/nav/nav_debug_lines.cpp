@@ -2,6 +2,7 @@
 
 #include <DetourNavMesh.h>
 
+#include "engine/nav/detour_vec.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_system.h"
@@ -14,9 +15,7 @@ const Vec4 kInner{0.2f, 0.55f, 0.9f, 0.35f};
 const Vec4 kPath{1.0f, 0.9f, 0.2f, 1.0f};
 const Vec3 kLift{0, kNavDebugLift, 0};
 
-Vec3 V(const float* f) {
-    return Vec3(f[0], f[1], f[2]);
-}
+using detour::ToVec3;
 }  // namespace
 
 std::vector<NavDebugLine> NavMeshDebugLines(const NavMesh& mesh) {
@@ -32,8 +31,8 @@ std::vector<NavDebugLine> NavMeshDebugLines(const NavMesh& mesh) {
                 const unsigned short nei = p.neis[j];
                 // Inner edges of a tile appear in both polygons: keep the one from the lower.
                 if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 < pi) continue;
-                const Vec3 a = V(&tile->verts[p.verts[j] * 3]);
-                const Vec3 b = V(&tile->verts[p.verts[(j + 1) % p.vertCount] * 3]);
+                const Vec3 a = ToVec3(&tile->verts[p.verts[j] * 3]);
+                const Vec3 b = ToVec3(&tile->verts[p.verts[(j + 1) % p.vertCount] * 3]);
                 out.push_back({a + kLift, b + kLift, nei == 0 ? kBoundary : kInner});
             }
         }

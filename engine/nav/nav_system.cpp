@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/nav/detour_vec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -23,9 +24,7 @@ constexpr float kResumeMargin = 0.25f;   // m: a held agent pushed this far past
 constexpr float kFinalApproachRadii = 2.0f;
 constexpr float kMovedEpsilonSq = 1e-8f;  // m^2: smaller transform changes are rounding
 
-Vec3 V(const float* f) {
-    return Vec3(f[0], f[1], f[2]);
-}
+using detour::ToVec3;
 float Finite(float v, float fallback) {
     return mathx::IsFinite(v) ? v : fallback;
 }
@@ -274,7 +273,7 @@ void NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
     a.crowdIndex_ = idx;
     ApplyParams(a, true);
     Transform& t = a.transform();
-    if (a.updatePosition) t.SetPosition(V(crowd_->getAgent(idx)->npos));
+    if (a.updatePosition) t.SetPosition(ToVec3(crowd_->getAgent(idx)->npos));
     a.lastSynced_ = t.position();
     if (a.hasDestination_ && !RequestTarget(a)) a.hasDestination_ = false;
 }
@@ -338,7 +337,7 @@ bool NavSystem::Warp(NavMeshAgent& a, const Vec3& position) {
     NavPolyRef ref = 0;
     Vec3 nearest(0);
     if (!crowd_ || !mathx::IsFinite(position) ||
-        !mesh_->FindNearest(position, V(crowd_->getQueryHalfExtents()), a.areaMask, ref, nearest)) {
+        !mesh_->FindNearest(position, ToVec3(crowd_->getQueryHalfExtents()), a.areaMask, ref, nearest)) {
         Log::Warning("NavMeshAgent on " + AgentName(a) +
                          ": Warp needs a finite point near the navigation mesh",
                      &a);
@@ -348,7 +347,7 @@ bool NavSystem::Warp(NavMeshAgent& a, const Vec3& position) {
     Place(a, position);
     if (a.crowdIndex_ < 0) return false;
     Transform& t = a.transform();
-    t.SetPosition(V(crowd_->getAgent(a.crowdIndex_)->npos));
+    t.SetPosition(ToVec3(crowd_->getAgent(a.crowdIndex_)->npos));
     a.lastSynced_ = t.position();
     a.arrived_ = false;
     return true;
@@ -365,7 +364,7 @@ void NavSystem::ResetPath(NavMeshAgent& a) {
 
 void NavSystem::FollowTransform(NavMeshAgent& a, const Vec3& position) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
-    if (glm::distance(position, V(ag->npos)) > config_.teleportDistance) {
+    if (glm::distance(position, ToVec3(ag->npos)) > config_.teleportDistance) {
         RemoveFromCrowd(a);
         Place(a, position);
         return;
@@ -382,15 +381,15 @@ float NavSystem::RemainingDistance(const NavMeshAgent& a) const {
     if (!crowd_ || a.crowdIndex_ < 0)
         return glm::distance(a.transform().position(), a.destination_);
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
-    const Vec3 pos = V(ag->npos);
+    const Vec3 pos = ToVec3(ag->npos);
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return glm::distance(pos, a.destination_);
-    const Vec3 target = V(ag->corridor.getTarget());
+    const Vec3 target = ToVec3(ag->corridor.getTarget());
     if (ag->ncorners == 0) return glm::distance(pos, target);
-    float d = glm::distance(pos, V(&ag->cornerVerts[0]));
+    float d = glm::distance(pos, ToVec3(&ag->cornerVerts[0]));
     for (int i = 1; i < ag->ncorners; ++i)
-        d += glm::distance(V(&ag->cornerVerts[(i - 1) * 3]), V(&ag->cornerVerts[i * 3]));
+        d += glm::distance(ToVec3(&ag->cornerVerts[(i - 1) * 3]), ToVec3(&ag->cornerVerts[i * 3]));
     if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-        d += glm::distance(V(&ag->cornerVerts[(ag->ncorners - 1) * 3]), target);
+        d += glm::distance(ToVec3(&ag->cornerVerts[(ag->ncorners - 1) * 3]), target);
     return d;
 }
 
@@ -424,7 +423,7 @@ void NavSystem::Step(float dt) {
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         Transform& t = a->transform();
-        if (a->updatePosition) t.SetPosition(V(ag->npos));
+        if (a->updatePosition) t.SetPosition(ToVec3(ag->npos));
         if (a->updateRotation) Turn(t, Vec3(ag->vel[0], 0, ag->vel[2]), a->angularSpeed * dt);
         a->lastSynced_ = t.position();
         if (a->hasDestination_ && !a->arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
