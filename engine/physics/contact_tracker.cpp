@@ -118,7 +118,10 @@ void ContactTracker::Update(float slop) {
     }
     for (const Pair& p : pairs_) {
         const Key key{p.a.get(), p.b.get()};
-        if (!index.count(key) && p.a && p.b) events.push_back({key, Event::Exit, p});
+        if (!index.count(key) && p.a && p.b) {
+            events.push_back({key, Event::Exit, p});
+            endedThisFrame_.push_back(key);
+        }
     }
     pairs_ = std::move(current);
     index_ = std::move(index);
@@ -131,6 +134,10 @@ void ContactTracker::Update(float slop) {
 }
 
 void ContactTracker::Forget(Collider& c, bool notify) {
+    // A collider that leaves is not read any more, whenever its contacts ended.
+    const size_t endedBefore = endedThisFrame_.size();
+    std::erase_if(endedThisFrame_, [&](const Key& k) { return k.a == &c || k.b == &c; });
+    if (endedThisFrame_.size() != endedBefore) RebuildContactsByObject();
     std::vector<Pair> ended;
     for (size_t i = 0; i < pairs_.size();) {
         if (pairs_[i].a.get() == &c || pairs_[i].b.get() == &c) {
@@ -155,16 +162,19 @@ const std::vector<Collider*>& ContactTracker::ContactsOf(const GameObject& objec
     return it == byObject_.end() ? kNone : it->second;
 }
 
+void ContactTracker::EndFrame() {
+    if (endedThisFrame_.empty()) return;
+    endedThisFrame_.clear();
+    RebuildContactsByObject();
+}
+
 void ContactTracker::RebuildContactsByObject() {
     for (auto& [object, others] : byObject_) others.clear();
     auto add = [this](const GameObject* object, Collider* other) {
         std::vector<Collider*>& others = byObject_[object];
         if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
     };
-    for (const Pair& p : pairs_) {
-        Collider* a = p.a.get();
-        Collider* b = p.b.get();
-        if (!a || !b) continue;
+    auto addPair = [&](Collider* a, Collider* b) {
         for (int side = 0; side < 2; ++side) {
             Collider& self = side == 0 ? *a : *b;
             Collider* other = side == 0 ? b : a;
@@ -172,7 +182,11 @@ void ContactTracker::RebuildContactsByObject() {
             if (const Rigidbody* rb = self.attachedRigidbody())
                 if (&rb->gameObject() != &self.gameObject()) add(&rb->gameObject(), other);
         }
-    }
+    };
+    for (const Pair& p : pairs_)
+        if (p.a && p.b) addPair(p.a.get(), p.b.get());
+    // Ended pairs hold plain pointers: Forget drops those of a collider that leaves.
+    for (const Key& k : endedThisFrame_) addPair(const_cast<Collider*>(k.a), const_cast<Collider*>(k.b));
     std::erase_if(byObject_, [](const auto& entry) { return entry.second.empty(); });
 }
 

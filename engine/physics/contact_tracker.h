@@ -3,9 +3,9 @@
 // the previous step's, and calls OnTrigger*/OnCollision* Enter, Stay and Exit on the components
 // of both colliders' objects (and of the objects owning their rigid bodies). A side gets Exit
 // only after it had Enter; destroy-pending colliders and components get nothing. Between steps
-// it keeps the touching pairs, readable per object (ContactsOf): only a step begins or ends a
-// contact, so a frame without one sees the last step's contacts. Internal to the physics
-// module; owned by the PhysicsSystem.
+// it keeps the pairs readable per object (ContactsOf): those touching after the last step and
+// those a step of this frame ended. Only a step begins or ends a contact, so a frame without
+// one reads what the last one left. Internal to the physics module; owned by the PhysicsSystem.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -33,9 +33,12 @@ public:
     void Forget(Collider& c, bool notify = true);
     size_t pairCount() const { return pairs_.size(); }
     // The colliders touching the colliders of `object` (its own, and those attached to a
-    // rigid body on it: whoever gets that object's callbacks) as of the last step, each once,
-    // in pair order. Empty when nothing touches it.
+    // rigid body on it: whoever gets that object's callbacks) after the last step, or in a
+    // step of this frame that has ended their contact, each once, in pair order. Empty when
+    // nothing touched it.
     const std::vector<Collider*>& ContactsOf(const GameObject& object) const;
+    // The frame is over: the pairs its steps ended are no longer read.
+    void EndFrame();
 
 private:
     struct Key {
@@ -63,6 +66,8 @@ private:
     PhysicsWorld& bt_;
     std::vector<Pair> pairs_;
     std::unordered_map<Key, size_t, KeyHash> index_;
+    // Pairs a step of this frame ended (still read by ContactsOf until the frame ends).
+    std::vector<Key> endedThisFrame_;
     // Per object taking callbacks: the other colliders of its pairs (rebuilt with pairs_).
     std::unordered_map<const GameObject*, std::vector<Collider*>> byObject_;
 };

@@ -158,6 +158,8 @@ const std::vector<Collider*>& PhysicsSystem::ContactsOf(const GameObject& object
     return contacts_->ContactsOf(object);
 }
 
+void PhysicsSystem::EndFrame(World&) { contacts_->EndFrame(); }
+
 void PhysicsSystem::Register(Collider& c) {
     detail::ColliderBinding& b = c.binding();
     if (b.system || c.destroyPending()) return;

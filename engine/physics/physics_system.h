@@ -48,6 +48,8 @@ public:
     // A destroy-pending object's colliders and bodies leave Bullet at once: no more contacts
     // or query hits, and Exit now for the pairs they were in.
     void DestroyRequested(World& world, Object& object) override;
+    // The contacts this frame's steps ended are no longer read (ContactsOf).
+    void EndFrame(World& world) override;
     SystemOrder order() const override { return SystemOrder::Physics; }
 
     const PhysicsConfig& config() const { return config_; }
@@ -86,10 +88,11 @@ public:
     bool CheckSphere(const Vec3& center, float radius, int layerMask = kDefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // The colliders touching `object`'s colliders (its own, and those attached to a rigid body
-    // on it) as of the last physics step, each once: only a step begins or ends a contact, so
-    // a frame without a step reads what the last one found; a collider that leaves the
-    // simulation (disabled, destroyed) drops out at once. The reference holds until the next
-    // step or removal.
+    // on it) after the last physics step, or during a step of this frame that ended their
+    // contact, each once: only a step begins or ends a contact, so a frame without a step
+    // reads what the last one found; a collider that leaves the simulation (disabled,
+    // destroyed) drops out at once. The reference holds until the next step, removal or the
+    // end of the frame.
     const std::vector<Collider*>& ContactsOf(const GameObject& object) const;
 
     // Bullet's world, for tools and benchmarks that need raw access. Do not add or remove

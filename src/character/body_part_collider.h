@@ -2,9 +2,9 @@
 // BodyPartCollider: sits on each damage bone of a character (or of an AI enemy) and reads the
 // damaging contact of the bone's colliders (a melee volume, fire) for the owner's per-frame
 // intake (Controller::GetDamageInBodyColliders); a bullet that hits the bone reads its
-// multiplier. The contacts are the physics' as its last step left them, so a frame without a
-// step sees the same contact as the frame before: a flame burns on every frame it touches and
-// a blow does not end (and count again) on a frame without a step.
+// multiplier. The contacts are those the physics steps of the frame saw (or, in a frame without
+// a step, those the last step left), so a flame burns on every frame it touches and a blow
+// does not end (and count again) on a frame without a step.
 #include <string>
 #include <vector>
 
@@ -47,8 +47,8 @@ public:
     }
 
     // Sets gettingDamage, attackType and attacking from the first collider tagged kMeleeTag
-    // or kFireTag that touches the bone (its own colliders, or its body's) as of the last
-    // physics step; clears them when none does.
+    // or kFireTag that touches the bone (its own colliders, or its body's) by the physics'
+    // contacts (PhysicsSystem::ContactsOf); clears them when none does.
     void Sense();
 };
 

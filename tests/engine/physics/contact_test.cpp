@@ -126,6 +126,37 @@ TEST_F(PhysicsContacts, AFrameWithoutAStepNeitherBeginsNorEndsAContact) {
     EXPECT_EQ(zoneLog->events, std::vector<std::string>{"TriggerExit:Visitor"});
 }
 
+// Moves its object into the zone on its first step and out on its second.
+struct InAndOut : Behaviour {
+    int steps = 0;
+    void FixedUpdate() override {
+        ++steps;
+        if (steps == 1) transform().SetPosition(Vec3(0));
+        if (steps == 2) transform().SetPosition(kFar);
+    }
+};
+// Reads the zone's contacts in the frame's Update, as a damage intake does.
+struct ContactReader : Behaviour {
+    Ref<GameObject> zone;
+    std::vector<size_t> seen;
+    void Update() override {
+        if (GameObject* z = zone.get()) seen.push_back(world().System<PhysicsSystem>().ContactsOf(*z).size());
+    }
+};
+
+// A contact that begins and ends within the steps of one frame is read in that frame's Update
+// (once), and not in the next frame.
+TEST_F(PhysicsContacts, AContactWithinOneFramesStepsIsReadInThatFrame) {
+    SphereCollider* v = Visitor(Kind::Kinematic);
+    auto* reader = world.CreateObject("Reader")->AddComponent<ContactReader>();
+    reader->zone = &zone->gameObject();
+    v->gameObject().AddComponent<InAndOut>();
+    world.Frame(kDt * 3);  // in, out, and a step without it
+    world.Frame(kDt);
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"TriggerEnter:Visitor", "TriggerExit:Visitor"}));
+    EXPECT_EQ(reader->seen, (std::vector<size_t>{1, 0}));
+}
+
 // What ContactsOf reports: every collider once, those of a body's child colliders on the
 // body's object too, and a collider that leaves the simulation drops out at once.
 TEST_F(PhysicsContacts, ContactsOfAnObjectFollowItsCallbacks) {
