@@ -11,7 +11,6 @@ namespace sortie::heligen {
 namespace {
 
 using namespace palette;
-constexpr float kPi = 3.14159265358979f;
 
 vec4 GroundColour(float height, float slope) {
     if (slope > 0.55f || height > 45) return kRock;

@@ -6,11 +6,6 @@
 #include "tools/humangen/gltf_buffer.h"
 
 namespace sortie::heligen {
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 vec3 RotateY(const vec3& p, float degrees) {
     const float a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);

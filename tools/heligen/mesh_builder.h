@@ -11,6 +11,8 @@
 
 namespace sortie::heligen {
 
+inline constexpr float kPi = 3.14159265358979f;
+
 using glm::vec3;
 using glm::vec4;
 
