@@ -93,7 +93,8 @@ protected:
         screenWidth_ = Screen::width();
         screenHeight_ = Screen::height();
         RigOnTheProvingGround::SetUp();
-        world.System<RenderSystem>().SetPlatform(platform);
+        // Camera maths for the window's size from here on, as when it draws every frame.
+        Screen::SetSize(kWidth, kHeight);
     }
     void TearDown() override {
         if (!platform) return;
@@ -113,9 +114,17 @@ protected:
             return &rgba[(size_t(y) * w + x) * 4];
         }
     };
+    // Frames run without the window, which only a picture needs: the renderer keeps nothing
+    // from one frame to the next that a picture would show (no accumulating effect on the
+    // proving ground's camera), and software GL spends most of a test's time on every frame.
+    void Frames(int n) {
+        world.System<RenderSystem>().SetPlatform(nullptr);
+        RigOnTheProvingGround::Frames(n);
+    }
     Picture Draw(int cullingMask) {
         const int kept = camera->cullingMask;
         camera->cullingMask = cullingMask;
+        world.System<RenderSystem>().SetPlatform(platform);
         platform->PumpEvents();
         world.System<RenderSystem>().Render(world);
         camera->cullingMask = kept;
