@@ -418,15 +418,26 @@ void GlRenderer::RenderCamera(const FrameInput& in, Camera& cam) {
     }
 }
 
+GpuTarget* GlRenderer::Target(const std::shared_ptr<RenderTexture>& rt) {
+    bool stale = false;
+    GpuTarget& t = targets_.Get(rt, rt->version, stale);
+    if (stale || !t.fbo) t.Create(rt->width(), rt->height(), rt->depthBits());
+    rt->colorTextureId_ = t.color;
+    return t.fbo ? &t : nullptr;
+}
+
+GLuint GlRenderer::RenderTextureColor(const std::shared_ptr<RenderTexture>& rt) {
+    const GpuTarget* t = Target(rt);
+    return t && t->color != drawingInto_ ? t->color : Texture(nullptr);
+}
+
 bool GlRenderer::BindCameraTarget(const FrameInput& in, Camera& cam) {
+    drawingInto_ = 0;
     if (cam.targetTexture) {
-        RenderTexture& rt = *cam.targetTexture;
-        bool stale = false;
-        GpuTarget& t = targets_.Get(cam.targetTexture, rt.version, stale);
-        if (stale || !t.fbo) t.Create(rt.width(), rt.height());
-        rt.colorTextureId_ = t.color;
-        if (!t.fbo) return false;
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        const GpuTarget* t = Target(cam.targetTexture);
+        if (!t) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        drawingInto_ = t->color;
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, scaledScene_ ? sceneTarget_.fbo : 0);
     }
@@ -511,8 +522,11 @@ void GlRenderer::DrawMeshItem(const DrawItem& item, bool shadowPass) {
         ApplyBlend(&m, false);
         glEnable(GL_CULL_FACE);  // back faces culled in every mode, transparent ones too
         SetVec4(p.Loc("uColor"), m.color());
-        SetVec4(p.Loc("uMainTexST"),
-                m.HasProperty("_MainTex_ST") ? m.GetColor("_MainTex_ST") : Vec4(1, 1, 0, 0));
+        Vec4 tiling = m.HasProperty("_MainTex_ST") ? m.GetColor("_MainTex_ST") : Vec4(1, 1, 0, 0);
+        const std::shared_ptr<RenderTexture> picture = m.mainRenderTexture();
+        // A render texture's rows run bottom to top, an image's top to bottom.
+        if (picture) tiling = Vec4(tiling.x, -tiling.y, tiling.z, 1 - tiling.w);
+        SetVec4(p.Loc("uMainTexST"), tiling);
         glUniform1i(p.Loc("uLit"), m.shader() == "Standard" ? 1 : 0);
         glUniform1f(p.Loc("uCutoff"), b.alphaTest ? b.cutoff : -1.0f);
         glUniform1i(p.Loc("uPremultiply"), b.premultiply ? 1 : 0);
@@ -523,7 +537,8 @@ void GlRenderer::DrawMeshItem(const DrawItem& item, bool shadowPass) {
         if (receive && shadowsOn_) shadowMode = shadowMode_;
         glUniform1i(p.Loc("uShadows"), shadowMode);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture()));
+        glBindTexture(GL_TEXTURE_2D,
+                      picture ? RenderTextureColor(picture) : Texture(m.mainTexture()));
     }
     glBindVertexArray(gm->vao);
     if (!gm->hasNormals) glVertexAttrib3f(1, 0, 1, 0);

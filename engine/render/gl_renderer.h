@@ -50,6 +50,12 @@ private:
     void ApplyBlend(const Material* m, bool forEffect);
     void SetFrameUniforms(GlProgram& p, const FrameInput& in, const Vec3& eye);
     GLuint Texture(const std::shared_ptr<Texture2D>& tex);
+    // The off-screen target of `rt`, made or re-made when new or resized; null when its
+    // framebuffer cannot be made.
+    GpuTarget* Target(const std::shared_ptr<RenderTexture>& rt);
+    // The colour texture of `rt` for a material to sample: white while `rt` is the target
+    // being drawn into (a texture cannot be read and written at once) or cannot be made.
+    GLuint RenderTextureColor(const std::shared_ptr<RenderTexture>& rt);
     GLuint ImageTexture(const std::shared_ptr<const Image2D>& image);
     GpuMesh* MeshOf(const std::shared_ptr<Mesh>& mesh);
 
@@ -65,6 +71,7 @@ private:
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     // The on-screen views at a reduced resolution, scaled up to the window afterwards.
     GpuTarget sceneTarget_;
+    GLuint drawingInto_ = 0;  // colour texture of the render texture a camera draws into now
     bool scaledScene_ = false;  // this frame's screen views go to sceneTarget_
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

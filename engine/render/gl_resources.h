@@ -52,7 +52,9 @@ struct GpuTexture {
 struct GpuTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
-    bool Create(int width, int height);  // false (logged) when the framebuffer is incomplete
+    // depthBits 0 (no depth buffer), 16 or 24. False (logged) when the framebuffer is
+    // incomplete.
+    bool Create(int width, int height, int depthBits = 24);
     void Release();
 };
 

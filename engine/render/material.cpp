@@ -45,8 +45,23 @@ std::shared_ptr<Texture2D> Material::GetTexture(const std::string& prop) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+void Material::SetRenderTexture(const std::string& prop, std::shared_ptr<RenderTexture> t) {
+    if (!t) {
+        renderTextures_.erase(prop);
+        return;
+    }
+    textures_.erase(prop);
+    renderTextures_[prop] = std::move(t);
+}
+
+std::shared_ptr<RenderTexture> Material::GetRenderTexture(const std::string& prop) const {
+    auto it = renderTextures_.find(prop);
+    return it == renderTextures_.end() ? nullptr : it->second;
+}
+
 bool Material::HasProperty(const std::string& prop) const {
-    return colors_.count(prop) || floats_.count(prop) || textures_.count(prop);
+    return colors_.count(prop) || floats_.count(prop) || textures_.count(prop) ||
+           renderTextures_.count(prop);
 }
 
 void Material::SetBlendMode(MaterialBlendMode mode) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/math/mathx.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/texture.h"
 
 namespace sortie {
@@ -50,10 +51,17 @@ public:
     void SetInt(const std::string& prop, int v) { floats_[prop] = float(v); }
     float GetFloat(const std::string& prop) const;  // 0 for an unset float
     int GetInt(const std::string& prop) const { return int(GetFloat(prop)); }
+    // An image in a texture slot; it replaces a render texture set there.
     void SetTexture(const std::string& prop, std::shared_ptr<Texture2D> t) {
+        renderTextures_.erase(prop);
         textures_[prop] = std::move(t);
     }
     std::shared_ptr<Texture2D> GetTexture(const std::string& prop) const;
+    // A camera's render texture in a texture slot (a scope's lens shows what the camera
+    // draws); it replaces an image set there, and null clears it. The renderer samples it
+    // the right way up with the slot's tiling.
+    void SetRenderTexture(const std::string& prop, std::shared_ptr<RenderTexture> t);
+    std::shared_ptr<RenderTexture> GetRenderTexture(const std::string& prop) const;
     bool HasProperty(const std::string& prop) const;
 
     void EnableKeyword(const std::string& k) { keywords_.insert(k); }
@@ -65,6 +73,7 @@ public:
     void SetColor(const Vec4& c) { SetColor("_Color", c); }
     std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
+    std::shared_ptr<RenderTexture> mainRenderTexture() const { return GetRenderTexture("_MainTex"); }
 
     // Sets "_Mode", the blend factors, depth write, the alpha keywords and the render queue:
     //   Opaque       one, zero, depth write, queue -1 (default)
@@ -103,6 +112,7 @@ private:
     std::map<std::string, Vec4> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+    std::map<std::string, std::shared_ptr<RenderTexture>> renderTextures_;
     std::set<std::string> keywords_;
 };
 

@@ -165,6 +165,44 @@ TEST_F(RenderPixelTest, RenderTextureShownThroughAnOverlayList) {
     EXPECT_EQ(At(Vec3(3, 97, 0)).g, 0) << "lists are drawn only in the frame they were sent";
 }
 
+// A lens that samples a camera's render texture shows that camera's picture the right way up:
+// the same as a lens showing an image with the same picture.
+TEST_F(RenderPixelTest, MaterialSamplesARenderTextureTheRightWayUp) {
+    GameObject* scopeGo = world.CreateObject("Scope");
+    scopeGo->transform().SetPosition(Vec3(0, 100, 0));
+    auto* scope = scopeGo->AddComponent<Camera>();
+    scope->clearFlags = CameraClearFlags::SolidColor;
+    scope->backgroundColor = Vec4(0, 1, 0, 1);
+    scope->targetTexture = std::make_shared<RenderTexture>(64, 64);
+    GameObject* top = Cube("Red above", Vec3(0, 101, 3), Vec4(1, 0, 0, 1));
+    top->transform().SetLocalScale(Vec3(4, 1.2f, 1));  // the upper part of the scope's view
+
+    GameObject* mainGo = world.CreateObject("Main");
+    auto* main = mainGo->AddComponent<Camera>();
+    main->clearFlags = CameraClearFlags::SolidColor;
+    main->backgroundColor = Vec4(0, 0, 0, 1);
+    auto image = std::make_shared<Texture2D>(2, 2, Vec4(0, 1, 0, 1));
+    std::vector<uint8_t> rows = {255, 0, 0, 255, 255, 0, 0, 255,   // top row red
+                                 0, 255, 0, 255, 0, 255, 0, 255};  // bottom row green
+    ASSERT_TRUE(image->SetPixels(2, 2, rows));
+    image->filter = TextureFilter::Point;
+    GameObject* printed = Cube("Image lens", Vec3(-0.8f, 0, 4), Vec4(1));
+    GameObject* lens = Cube("Scope lens", Vec3(0.8f, 0, 4), Vec4(1));
+    printed->GetComponent<MeshRenderer>()->material().SetMainTexture(image);
+    lens->GetComponent<MeshRenderer>()->material().SetRenderTexture("_MainTex", scope->targetTexture);
+    Draw();
+    Draw();  // the scope's picture is drawn before the lens in every frame from the first on
+    for (float x : {-0.8f, 0.8f}) {
+        SCOPED_TRACE(x < 0 ? "image lens" : "scope lens");
+        EXPECT_TRUE(At(main->WorldToScreenPoint(Vec3(x, 0.35f, 3.5f))).red()) << "its top";
+        EXPECT_TRUE(At(main->WorldToScreenPoint(Vec3(x, -0.35f, 3.5f))).green()) << "its bottom";
+    }
+    lens->GetComponent<MeshRenderer>()->material().SetRenderTexture("_MainTex", nullptr);
+    Draw();
+    const Rgb plain = At(main->WorldToScreenPoint(Vec3(0.8f, 0.35f, 3.5f)));
+    EXPECT_GT(plain.r + plain.g + plain.b, 3 * 200) << "cleared: the lens is its plain white";
+}
+
 TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheFrame) {
     BuildShowcaseScene(world);
     platform->PumpEvents();
