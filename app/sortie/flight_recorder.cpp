@@ -26,14 +26,11 @@ const char* Stance(const Controller& c) {
     return "standing";
 }
 
-// The weapon the character holds now, or null with bare hands.
-const WeaponController* HeldWeapon(const Controller& c) {
-    const auto* inventory = c.WeaponManager.As<InventoryManager>().get();
-    if (!inventory) return nullptr;
-    const CharacterHelper::Weapon* entry = inventory->CurrentEntry();
-    const GameObject* weapon = entry ? entry->weapon.get() : nullptr;
-    return weapon && weapon->activeInHierarchy() ? weapon->GetComponent<WeaponController>()
-                                                 : nullptr;
+// The weapon the character holds now (not a choice pending in the open wheel), or null with
+// bare hands.
+const WeaponController* HeldWeapon(const InventoryManager* inventory) {
+    const WeaponController* w = inventory ? inventory->HeldWeapon() : nullptr;
+    return w && w->gameObject().activeInHierarchy() ? w : nullptr;
 }
 
 Json PlayerRecord(const Controller& c) {
@@ -42,12 +39,14 @@ Json PlayerRecord(const Controller& c) {
                    {"view", ViewName(c.TypeOfCamera)},
                    {"stance", Stance(c)},
                    {"health", c.PlayerHealth}};
-    const WeaponController* w = HeldWeapon(c);
+    const auto* inventory = c.WeaponManager.As<InventoryManager>().get();
+    const WeaponController* w = HeldWeapon(inventory);
     const WeaponsHelper::Attack* a = w ? w->CurrentAttack() : nullptr;
     player["aiming"] = w && w->isAimEnabled;
     player["weapon"] = w ? Json(w->gameObject().name()) : Json(nullptr);
     player["magazine"] = a ? Json(a->curAmmo) : Json(nullptr);
     player["reserve"] = a ? Json(a->inventoryAmmo) : Json(nullptr);
+    player["wheel"] = inventory && inventory->WheelOpen();
     return player;
 }
 

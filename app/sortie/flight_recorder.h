@@ -4,12 +4,14 @@
 //
 //   {"frame": 12, "time": 0.2, "player": {"position": [x, y, z], "view": "ThirdPerson",
 //    "stance": "standing", "aiming": false, "health": 100, "weapon": "Rifle",
-//    "magazine": 30, "reserve": 120}, "enemies": [{"name": "Enemy 1", "position": [x, y, z],
-//    "state": "Waypoints", "health": 100, "warning": 0, "attack": 0, "inCover": false}],
-//    "dummies": [{"name": "Training Dummy", "position": [x, y, z], "health": 100}]}
+//    "magazine": 30, "reserve": 120, "wheel": false}, "enemies": [{"name": "Enemy 1",
+//    "position": [x, y, z], "state": "Waypoints", "health": 100, "warning": 0, "attack": 0,
+//    "inCover": false}], "dummies": [{"name": "Training Dummy", "position": [x, y, z],
+//    "health": 100}]}
 //
 // "player" is null while no character takes input; "weapon" is null with bare hands, and
-// then "magazine" and "reserve" are null too. An enemy's "state" is its brain's state
+// then "magazine" and "reserve" are null too; "wheel" says whether the inventory wheel is
+// open (a weapon chosen there is held once it closes). An enemy's "state" is its brain's state
 // (Waypoints, Warning, Attack, FindAfterAttack) or "Dead"; "warning" and "attack" are its
 // meters (0..1) for the player. Each line is flushed as it is written, so a
 // crash keeps every frame before it.

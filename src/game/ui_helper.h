@@ -39,6 +39,9 @@ struct UIHelper {
         Ref<ui::RawImage> HealthImage, AmmoImage;
         std::array<Vec4, kWheelLooks> normButtonsColors{};
         std::array<std::shared_ptr<ui::Sprite>, kWheelLooks> normButtonsSprites{};
+        // The normal looks are recorded, once per UI: a character set up later would take a
+        // slot that the first one highlighted for normal.
+        bool normLooksRecorded = false;
 
         // Shows every single member (not the three arrays), so that the wheel's elements
         // are active and wait under its root.

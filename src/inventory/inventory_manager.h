@@ -23,6 +23,7 @@
 #include "engine/render/decal_projector.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
@@ -88,7 +89,9 @@ public:
     std::shared_ptr<Material> trajectoryMaterial;          // the grenade arc's line
     Ref<ui::RawImage> aimTextureImage;  // full-screen image of the weapon's aim texture
     Ref<ui::Image> FlashImage;          // white full-screen image of the flash effect
-    std::shared_ptr<ui::Texture> ScopeScreenTexture;  // 1024 x 1024, made by the wheel set-up
+    // The scope's picture, 1024 x 1024 with a 24-bit depth buffer, made by the wheel set-up:
+    // the aim camera draws into it and a scoped weapon's lens shows it.
+    std::shared_ptr<RenderTexture> ScopeScreenTexture;
 
     Vec3 DropDirection{0};               // initial velocity of the last dropped weapon
     Ref<sortie::Controller> Controller;  // the character on the same object

@@ -6,6 +6,7 @@
 #include "src/character/controller.h"
 #include "src/game/action_polling.h"
 #include "src/game/ui_manager.h"
+#include "src/inventory/active_inventory.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_anim.h"
 #include "src/weapons/weapon_controller.h"
@@ -20,19 +21,6 @@ constexpr int kAttackControl = 5;
 constexpr int kWheelControl = 10;
 constexpr int kPreviousWeaponControl = 13;
 constexpr int kNextWeaponControl = 14;
-
-// The inventory of the character that `ui`'s controls act on now: the active, enabled local
-// character taking its UI from `ui`.
-InventoryManager* ActiveInventoryOf(World& world, const Component* ui) {
-    for (Controller* c : world.FindObjectsOfType<Controller>()) {
-        if (c->UIManager.get() != ui || c->isMultiplayerCharacter) continue;
-        if (!c->ActiveCharacter || !c->isActiveAndEnabled()) continue;
-        if (auto* inventory = c->WeaponManager.As<InventoryManager>().get();
-            inventory && inventory->isActiveAndEnabled())
-            return inventory;
-    }
-    return nullptr;
-}
 
 // Replaces the click listeners of control `slot` with `action` on the active inventory.
 void Wire(UIManager& ui, int slot, void (*action)(InventoryManager&)) {

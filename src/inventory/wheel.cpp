@@ -1,10 +1,10 @@
 // The inventory wheel: opening and closing it, the pending selection, and stepping the values
 // it shows.
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "src/camera/camera_controller.h"
 #include "src/character/controller.h"
 #include "src/game/helper.h"
+#include "src/game/onscreen_controls.h"
 #include "src/game/ui_manager.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/wheel_display.h"
@@ -26,8 +26,10 @@ CameraController* RigOf(const sortie::Controller* c) {
     return c ? c->CameraController.As<CameraController>().get() : nullptr;
 }
 
+// The wheel takes the on-screen controls' way when the player uses them (the Touch control
+// scheme, or mobileDebug), and the keys' and gamepad's otherwise, on a touch screen too.
 bool TouchScreen(const sortie::Controller& c) {
-    return Input::touchSupported() || (c.projectSettings && c.projectSettings->mobileDebug);
+    return UsesOnScreenControls(c.projectSettings.get());
 }
 
 // A grenade weapon whose grenades are used up.

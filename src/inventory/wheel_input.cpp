@@ -6,6 +6,7 @@
 #include "src/character/controller.h"
 #include "src/game/action_polling.h"
 #include "src/game/helper.h"
+#include "src/game/onscreen_controls.h"
 #include "src/game/ui_manager.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/inventory/wheel_display.h"
@@ -28,8 +29,10 @@ constexpr SlotDirection kSlotDirections[] = {
     {5, {0, -1}},          {6, {-0.707f, -0.707f}}, {7, {-1, 0}}, {0, {-0.707f, 0.707f}},
 };
 
+// The wheel takes the on-screen controls' way when the player uses them (the Touch control
+// scheme, or mobileDebug), and the keys' and gamepad's otherwise, on a touch screen too.
 bool TouchScreen(const sortie::Controller& c) {
-    return Input::touchSupported() || (c.projectSettings && c.projectSettings->mobileDebug);
+    return UsesOnScreenControls(c.projectSettings.get());
 }
 
 float Axis(const sortie::Controller& c, int slot) {
