@@ -44,4 +44,13 @@ inline void Normalise(std::vector<float>& s, float peak) {
         for (float& v : s) v *= peak / m;
 }
 
+// Ends a one-shot without a click (a linear fade over its last `fadeSeconds`) and brings it
+// to `peak`.
+inline std::vector<float> FinishOneShot(std::vector<float> s, float peak, float fadeSeconds = 0.01f) {
+    const size_t fade = std::min(s.size(), static_cast<size_t>(std::lround(fadeSeconds * kSampleRate)));
+    for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= float(i) / fade;
+    Normalise(s, peak);
+    return s;
+}
+
 }  // namespace sortie::soundgen

@@ -1,6 +1,6 @@
 #pragma once
-// The pick-ups' sounds: the coin's chime. Peaks at the weapons' common level (kWeaponPeak) and
-// lasts under a second.
+// The pick-ups' sounds: the coin's chime and the health and ammunition kits' sounds. Each
+// peaks at the weapons' common level (kWeaponPeak) and lasts under a second.
 #include <string>
 #include <vector>
 

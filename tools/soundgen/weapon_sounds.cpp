@@ -18,10 +18,7 @@ float At(size_t i) {
 
 // Ends a one-shot without a click and brings it to the common peak.
 std::vector<float> Finish(std::vector<float> s) {
-    const size_t fade = std::min<size_t>(s.size(), kSampleRate / 100);
-    for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= float(i) / fade;
-    Normalise(s, kWeaponPeak);
-    return s;
+    return FinishOneShot(std::move(s), kWeaponPeak);
 }
 
 // Makes a loop seamless: the last `overlap` seconds are cross-faded into the start and cut.

@@ -1,7 +1,9 @@
-// Pick-ups: reach of the look-and-press method, what each kind of item gives, where a
-// collected weapon goes, and items that cannot be taken.
+// Pick-ups: reach of the look-and-press method, what each kind of item gives, the kit's sound
+// on the collector, where a collected weapon goes, and items that cannot be taken.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
@@ -167,6 +169,26 @@ TEST_F(PickUps, WalkingIntoAColliderItemCollectsItAndANonCharacterCollectsNothin
     other->PickUpObject(*crate);
     EXPECT_TRUE(other->enabled());
     EXPECT_EQ(inventory->HealthKits.size(), 1u);
+}
+
+TEST_F(PickUps, AKitTakenByWalkingInPlaysItsSoundOnTheCollector) {
+    c->CharacterController = character->AddComponent<CharacterController>();
+    BareHanded();
+    const AudioSystem& audio = world.System<AudioSystem>();
+    for (PickUpType type : {PickUpType::Health, PickUpType::Ammo}) {
+        PickUp* item = Item(type, Method::Collider, -0.5f);  // around the character
+        item->transform().SetPosition({0, 1, 0});
+        // 5 s: still playing a few frames on, when the item is long gone.
+        item->PickUpAudio = AudioClip::Create("kit", 1, 8000, std::vector<int16_t>(8000 * 5, 1000));
+        Ref<GameObject> ref = &item->gameObject();
+        Physics::SyncTransforms();
+        const int before = audio.activeVoices();
+        Frames(3);
+        EXPECT_FALSE(ref) << int(type) << ": taken";
+        EXPECT_EQ(audio.activeVoices(), before + 1) << int(type) << ": the sound plays on the collector";
+    }
+    EXPECT_EQ(inventory->HealthKits.size(), 1u);
+    EXPECT_EQ(inventory->ReserveAmmo.size(), 1u);
 }
 
 }  // namespace
