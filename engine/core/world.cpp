@@ -290,10 +290,10 @@ void World::Frame(float realDelta) {
     if (!(time_.deltaTime > 0)) time_.deltaTime = 0;
     ++time_.frameCount;
 
-    // 1. input
+    // The frame's phases, in order: input, fixed steps, update and routines, animation, late
+    // update, render, end of frame.
     ForEachSystem([&](WorldSystem& s) { s.PollInput(*this); });
 
-    // 2. fixed steps
     accumulator_ += time_.deltaTime;
     int steps = 0;
     // The slack lets a frame that sums to a whole step in float run it; the accumulator may
@@ -304,23 +304,19 @@ void World::Frame(float realDelta) {
         ++steps;
     }
 
-    // 3. update and routines
     time_.time += time_.deltaTime;
     RunStarts();
     RunPhase(update_, kPhaseUpdate, [](Component& c) { c.Update(); });
     routines_.ResumeFrameWaits();
 
-    // 4. animation
     ForEachSystem([&](WorldSystem& s) { s.AnimationPass(*this, time_.deltaTime); });
 
-    // 5. late update
     RunPhase(lateUpdate_, kPhaseLateUpdate, [](Component& c) { c.LateUpdate(); });
     ForEachSystem([&](WorldSystem& s) { s.AfterLateUpdate(*this); });
 
-    // 6. render
     ForEachSystem([&](WorldSystem& s) { s.Render(*this); });
 
-    // 7. end of frame
+    // End of frame: objects destroyed this frame go, then the end-of-frame callbacks run.
     ProcessDestroyQueue();
     ForEachSystem([&](WorldSystem& s) { s.EndFrame(*this); });
     while (!endOfFrame_.empty()) {

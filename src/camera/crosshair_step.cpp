@@ -85,11 +85,11 @@ void CameraController::CrosshairStep() {
     auto* ui = c.UIManager.As<UIManager>().get();
     ReportMissingCrosshairParts();
 
-    // 1. The cursor shows where it is the aim or the UI needs it.
+    // The cursor shows where it is the aim or the UI needs it.
     Cursor::SetVisible((topDownLocked && !useGamepad) || (paused && canUseCursorInPause) ||
                        mobileDebug || q.wheelOpen || c.IsDead());
 
-    // 2. The view's own cursor picture in the locked top-down view.
+    // The view's own cursor picture in the locked top-down view.
     const auto& picture = c.CameraParameters.CursorImage;
     if (topDownLocked && !paused && !q.wheelOpen && !c.IsDead()) {
         if (picture && !cursorImageHasChanged) {
@@ -108,7 +108,7 @@ void CameraController::CrosshairStep() {
         cursorImageHasChanged = false;
     }
 
-    // 3. Nothing of the crosshair while paused, in the wheel or on a remote copy.
+    // Nothing of the crosshair while paused, in the wheel or on a remote copy.
     if (paused || q.wheelOpen || c.isMultiplayerCharacter) {
         if (Crosshair) Crosshair->gameObject().SetActive(false);
         ShowPickUpHint(ui, touch, false);
@@ -117,7 +117,8 @@ void CameraController::CrosshairStep() {
         return;
     }
 
-    // 4.-6. Whether it shows.
+    // Whether it shows: what the view wants, unless the held weapon is blocked by a wall,
+    // reloading (outside the top-down view) or aiming a throw.
     camera::CrosshairViewState view;
     view.view = c.TypeOfCamera;
     view.aiming = CameraAim;
@@ -132,7 +133,8 @@ void CameraController::CrosshairStep() {
                                 q.aimingThrow);
     if (Crosshair) Crosshair->gameObject().SetActive(viewWants && weaponAllows);
 
-    // 7., 8. The spread.
+    // The spread: the parts ease toward the weapon's positions, pushed out by attacking
+    // and moving.
     crosshairMultiplier = camera::CrosshairSpread(camera::AnimBool(c, "Attack"),
                                                    camera::AnimFloat(c, "Horizontal"),
                                                    camera::AnimFloat(c, "Vertical"));
@@ -148,7 +150,7 @@ void CameraController::CrosshairStep() {
                     rect->SetAnchoredPosition(currentCrosshairPositions[size_t(k)]);
         }
 
-    // 9. The parts the sight uses.
+    // The parts the sight uses.
     ui::Image* middle = middlePart.get();
     const bool middleHasSprite = middle && middle->sprite;
     if (!q.weaponHeld) {
@@ -168,7 +170,7 @@ void CameraController::CrosshairStep() {
         Show(downPart.get(), q.sight == Sight::FourParts);
     }
 
-    // 10. Its place, and the cursor's lock (never changed with mobileDebug, nor for a dead
+    // Its place, and the cursor's lock (never changed with mobileDebug, nor for a dead
     // character, whose death screen needs the cursor).
     const bool mayLock = !mobileDebug && !c.IsDead();
     if (c.TypeOfCamera == CameraType::TopDown && c.CameraParameters.LockCamera) {
@@ -185,7 +187,6 @@ void CameraController::CrosshairStep() {
         PlaceCrosshair(Crosshair.get(), {0.5f, 0.5f}, {0, 0});
     }
 
-    // 11.
     ShowPickUpHint(ui, touch, q.pickUp);
 }
 

@@ -154,7 +154,7 @@ void Controller::OnEnable() {
         self->MeasureHeights();
     }(this));
 
-    // 9.
+    // The feet's sound source is a helper object, kept out of the hierarchy lists.
     if (AudioSource* feet = FeetAudioSource.get()) feet->gameObject().hideInHierarchy = true;
 
     // Gravity of the move step; the hold-crouch latch starts released.

@@ -392,7 +392,7 @@ public:
     void MatchClipsToSpeed(bool byCapsule);
     // Take-off, rise, fall and landing.
     void JumpStep(float frameTime);
-    // Per-frame step 17: "OnFloor", "OnFloorForward" and "FallingHeight" once heights are known.
+    // Sets "OnFloor", "OnFloorForward" and "FallingHeight" each frame once heights are known.
     void GroundAndFallDetection();
 
     // The speeds of the current view.

@@ -28,7 +28,7 @@ void InventoryManager::Activate() {
         return;
     }
 
-    // 2.
+    // A new activation starts over: no routine, switch or layer blend of the last one runs on.
     StopAllRoutines();
     layerBlendRoutine_ = 0;
     placeRoutine_ = 0;
@@ -46,7 +46,6 @@ void InventoryManager::Activate() {
     currentSlot = 0;
     slots[0].currentWeaponInSlot = 0;
 
-    // 3.
     FindWeapons();
 
     // The grenade arc's line (the engine's lines are always texture-stretched).
@@ -63,11 +62,11 @@ void InventoryManager::Activate() {
         LineRenderer = line;
     }
 
-    // 5.
+    // Pick-up and kit sounds play on the character's own source.
     if (!GetComponent<AudioSource>()) gameObject().AddComponent<AudioSource>();
     SwitchHandColliders(false);
 
-    // 6. The wheel's set-up, once, for a character that takes input here.
+    // The wheel's set-up, once, for a character that takes input here.
     if (!fistInstance && Controller && !Controller->isMultiplayerCharacter) {
         CharacterHelper::SetInventoryUI(*Controller, *this);
         fistInstance = true;
@@ -77,7 +76,8 @@ void InventoryManager::Activate() {
     // The starting entry: the next usable one after slot 0's first.
     FindWeapon(true, true);
 
-    // 8. The wheel starts closed (step 7 leaves no pending selection for it to apply).
+    // The wheel starts closed (the starting entry above leaves no pending selection for it
+    // to apply).
     if (Controller && !Controller->isMultiplayerCharacter) DeactivateInventory();
 }
 

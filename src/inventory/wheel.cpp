@@ -65,7 +65,7 @@ void InventoryManager::ActivateInventory() {
     sortie::Controller* c = Controller.get();
     UIManager* ui = UiOf(c);
     if (!c || !ui || !ui->CharacterUI.Inventory.MainObject) return;
-    // 1. Refusals.
+    // No wheel while a scope is up, a reload runs or the weapon is still being taken out.
     if (const sortie::WeaponController* w = HeldWeapon()) {
         if ((w->useAimTexture && w->isAimEnabled) || w->isReloadEnabled ||
             w->reloadVoidHasBeenActivated || !hasWeaponTaken)
@@ -79,7 +79,7 @@ void InventoryManager::ActivateInventory() {
         SwitchNewWeapon(true);
     }
 
-    // 2. The selection to fall back on, and the on-screen controls as they were.
+    // The selection to fall back on, and the on-screen controls as they were.
     currentSlot = WrapSlot(currentSlot);
     previousSlot = currentSlot;
     previousWeaponInSlot = slots[size_t(currentSlot)].currentWeaponInSlot;
@@ -88,24 +88,23 @@ void InventoryManager::ActivateInventory() {
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
             ui->buttonsWereActive[size_t(i)] = ui->uiButtons[size_t(i)] && ui->uiButtons[size_t(i)]->activeSelf();
 
-    // 3.
+    // The wheel opens on the current slot, highlighted unless it holds an empty grenade.
     CheckInventoryButtons();
     DeselectAllSlots(currentSlot);
     if (!EmptyGrenade(CurrentEntry())) Helper::ChangeButtonColor(ui, currentSlot, "high");
 
-    // 4.
+    // The wheel shows, and the camera stops following the look input while it is open.
     RedrawWheel({"weapon", "health", "ammo"});
     ui->CharacterUI.Inventory.MainObject->SetActive(true);
     c->hasMoveButtonPressed = false;
     if (CameraController* rig = RigOf(c)) rig->cameraPause = true;
 
-    // 5. Only the wheel's own control stays on screen.
+    // Only the wheel's own control stays on screen.
     if (touch)
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
             if (GameObject* control = ui->uiButtons[size_t(i)].get(); control && i != kWheelControl)
                 control->SetActive(false);
 
-    // 6.
     closeInventory = false;
 }
 
@@ -116,11 +115,10 @@ void InventoryManager::DeactivateInventory() {
     if (!wheelRoot) return;
     const bool wasOpen = wheelRoot->activeSelf();
     UIHelper::Inventory& wheel = ui->CharacterUI.Inventory;
-    // 1.
     wheelRoot->SetActive(false);
     if (CameraController* rig = RigOf(c)) rig->cameraPause = false;
 
-    // 2. An empty grenade weapon cannot be held: the selection the wheel opened with stays,
+    // An empty grenade weapon cannot be held: the selection the wheel opened with stays,
     // and nothing chosen before it in this opening is applied either.
     if (wasOpen && EmptyGrenade(CurrentEntry())) {
         Helper::ChangeButtonColor(ui, previousSlot, "high");
@@ -133,7 +131,8 @@ void InventoryManager::DeactivateInventory() {
         Helper::ChangeButtonColor(ui, currentSlot, "high");
     }
 
-    // 3.
+    // The kit buttons go back to their normal look and the on-screen controls return as
+    // they were when the wheel opened.
     constexpr size_t kHealth = UIHelper::kWeaponSlots, kAmmo = UIHelper::kWeaponSlots + 1;
     Helper::ChangeColor(wheel.AmmoButton.get(), wheel.normButtonsColors[kAmmo],
                         wheel.normButtonsSprites[kAmmo]);
@@ -144,7 +143,7 @@ void InventoryManager::DeactivateInventory() {
             if (GameObject* control = ui->uiButtons[size_t(i)].get())
                 control->SetActive(ui->buttonsWereActive[size_t(i)]);
 
-    // 4. The choice is applied: at once, or after the held weapon is lowered (0.5 s) or has
+    // The choice is applied: at once, or after the held weapon is lowered (0.5 s) or has
     // finished a reload that started while the wheel was open (a switch would cut it off).
     if (!hasWeaponChanged && !hideAllWeapons) return;
     sortie::WeaponController* w = HeldWeapon();

@@ -99,7 +99,8 @@ void InventoryManager::CheckInventoryButtons() {
     if (!c || !ui) return;
     UIHelper::Inventory& wheel = ui->CharacterUI.Inventory;
 
-    // 1. The gamepad.
+    // A stick pushed past the dead zone points at a slot; the in-slot axis steps through the
+    // slot's entries once per push; the kit bindings use a kit.
     const bool cameraStick =
         c->projectSettings && c->projectSettings->_Stick == game::ProjectSettings::Stick::CameraStick;
     const Vec2 stick{Axis(*c, cameraStick ? 2 : 0), Axis(*c, cameraStick ? 3 : 1)};
@@ -132,7 +133,8 @@ void InventoryManager::CheckInventoryButtons() {
             UseKit("ammo");
     }
 
-    // 2., 3. The kit arrows.
+    // The kit arrows show only with two or more kits to step through, and not for the
+    // gamepad, which steps with its own axis.
     const bool severalHealthKits = HealthKits.size() >= 2 && !gamepadInput;
     Show(wheel.UpHealthButton, severalHealthKits);
     Show(wheel.DownHealthButton, severalHealthKits);
@@ -143,7 +145,7 @@ void InventoryManager::CheckInventoryButtons() {
     Show(wheel.UpAmmoButton, severalAmmoKits);
     Show(wheel.DownAmmoButton, severalAmmoKits);
 
-    // 4. The slot's entries.
+    // The entry arrows and the count show for a slot holding two or more weapons.
     const bool severalEntries = here.weaponSlotInGame.size() >= 2;
     Show(wheel.UpWeaponButton, severalEntries);
     Show(wheel.DownWeaponButton, severalEntries);
