@@ -84,7 +84,8 @@ Json TraceRecord(World& world) {
             break;
         }
     Json enemies = Json::array();
-    for (EnemyController* e : world.FindObjectsOfType<EnemyController>(true)) enemies.push_back(EnemyRecord(*e));
+    // Only the enemies in play: a mission keeps its other episodes' guards inactive.
+    for (EnemyController* e : world.FindObjectsOfType<EnemyController>()) enemies.push_back(EnemyRecord(*e));
     record["enemies"] = std::move(enemies);
     Json dummies = Json::array();
     for (TrainingDummy* d : world.FindObjectsOfType<TrainingDummy>(true))

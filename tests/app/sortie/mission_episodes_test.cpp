@@ -1,9 +1,11 @@
 // The nine episodes of the mission scene as each is played: its guards stand on their patrol
 // routes, every episode has more and tougher ones than the one before, with every enemy kind
-// from the fifth on, and reinforcements come from the episode's own zones.
+// from the fifth on, and reinforcements come from the episode's own zones. The trace lists
+// the episode's guards only.
 #include <algorithm>
 #include <set>
 
+#include "app/sortie/flight_recorder.h"
 #include "src/ai/enemy_controller.h"
 #include "src/game/game_manager.h"
 #include "src/shell/episode_content.h"
@@ -37,6 +39,7 @@ TEST_F(MissionEpisodes, EachEpisodeIsHarderThanTheOneBefore) {
         const auto guards = world.FindObjectsOfType<EnemyController>();
         EXPECT_GE(guards.size(), size_t(KillsFor(episode))) << "enough to reach the target";
         EXPECT_GT(guards.size(), guardsBefore);
+        EXPECT_EQ(TraceRecord(world)["enemies"].size(), guards.size()) << "no guard of another episode";
         float health = 0;
         std::set<AIHelper::AttackTypes> kinds;
         for (auto* guard : guards) {
