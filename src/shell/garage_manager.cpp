@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_animation.h"
 #include "src/shell/scene_loader.h"
 #include "src/shell/shell_keys.h"
@@ -74,7 +75,18 @@ void Garage_Manager::Bought_Or_Not_Check() {
     if (_Curent_Auto_Price)
         _Curent_Auto_Price->SetText(owned ? kPurchased : std::to_string(Price(index)));
     if (auto* next = _Next ? _Next->GetComponent<ui::Button>() : nullptr) next->interactable = owned;
-    if (_Buy) _Buy->SetActive(!owned);
+    ShowBuy(!owned);
+}
+
+void Garage_Manager::ShowBuy(bool shown) {
+    if (_Buy) _Buy->SetActive(shown);
+    auto* rect = _Next ? _Next->GetComponent<ui::RectTransform>() : nullptr;
+    if (!rect) return;
+    if (!continueXKnown_) {
+        continueAuthoredX_ = rect->anchoredPosition.x;
+        continueXKnown_ = true;
+    }
+    rect->SetAnchoredPosition({shown ? continueAuthoredX_ : 0.0f, rect->anchoredPosition.y});
 }
 
 void Garage_Manager::Show(int item) {
@@ -101,7 +113,7 @@ void Garage_Manager::_Buy_Auto() {
     PlayerPrefs::SetInt(kTotalEarning, balance - price);
     PlayerPrefs::SetInt(OwnedKey(item->name(), index), 1);
     ShowBalance(true);
-    if (_Buy) _Buy->SetActive(false);
+    ShowBuy(false);
     if (auto* next = _Next ? _Next->GetComponent<ui::Button>() : nullptr) next->interactable = true;
     if (_Curent_Auto_Price) _Curent_Auto_Price->SetText(kPurchased);
     if (_CongratsEffect) _CongratsEffect->SetActive(true);

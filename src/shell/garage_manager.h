@@ -2,6 +2,8 @@
 // Garage_Manager: browses the garage's items (the children of _Container, one shown at a
 // time), buys the one shown with the coins of "TotalEarning" and goes on to "Env" with an
 // owned one. Prices are set once per installation: every item but the first costs kPrice.
+// While the item shown is owned the Buy button is hidden and Continue stands centred in its
+// row; beside Buy it keeps its authored place.
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
@@ -52,6 +54,10 @@ private:
     GameObject* Item(int item) const;
     void ShowBalance(bool blink);
     void Show(int item);
+    void ShowBuy(bool shown);
+
+    float continueAuthoredX_ = 0;  // reference pixels, Continue's anchored x beside Buy
+    bool continueXKnown_ = false;
 };
 
 }  // namespace sortie::shell

@@ -1,6 +1,7 @@
 // The episode selection, the garage and the sound switch on a fresh or used installation.
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
 #include "src/shell/garage_manager.h"
 #include "src/shell/menu_screens.h"
 #include "src/shell/shell_keys.h"
@@ -82,6 +83,7 @@ protected:
         for (int i = 0; i < 3; ++i) Object("AutoMobile" + std::to_string(i), container);
         buy = Object("Buy");
         next = Object("Next")->AddComponent<ui::Button>();
+        next->gameObject().AddComponent<ui::RectTransform>()->anchoredPosition = kContinueBesideBuy;
         balance = TextObject("Balance");
         price = TextObject("Price");
         garage = Object("Garage")->AddComponent<Garage_Manager>();
@@ -92,6 +94,9 @@ protected:
         garage->_Curent_Auto_Price = price;
         world.Frame(kFrame);
     }
+    float ContinueX() const { return next->GetComponent<ui::RectTransform>()->anchoredPosition.x; }
+
+    static constexpr Vec2 kContinueBesideBuy{170, 90};
     GameObject *container = nullptr, *buy = nullptr;
     ui::Button* next = nullptr;
     ui::Text *balance = nullptr, *price = nullptr;
@@ -105,11 +110,13 @@ TEST_F(GarageTest, AFreshInstallOwnsTheFirstItemAndPricesTheRestOnce) {
     EXPECT_EQ(price->text, Garage_Manager::kPurchased);
     EXPECT_TRUE(next->interactable);
     EXPECT_FALSE(buy->activeSelf());
+    EXPECT_EQ(ContinueX(), 0) << "alone in its row, Continue stands centred";
     EXPECT_EQ(Pref("CostAutoMobile1"), 10000);
     garage->N();
     EXPECT_EQ(price->text, "10000");
     EXPECT_FALSE(next->interactable);
     EXPECT_TRUE(buy->activeSelf());
+    EXPECT_EQ(ContinueX(), kContinueBesideBuy.x) << "beside Buy again";
 
     world.ClearScene();
     world.Frame(kFrame);
@@ -134,6 +141,8 @@ TEST_F(GarageTest, BuyingTakesExactlyThePriceOnceAndBrowsingStopsAtTheEnds) {
     EXPECT_EQ(Pref(kTotalEarning), 0);
     EXPECT_EQ(balance->text, "0");
     EXPECT_TRUE(next->interactable);
+    EXPECT_FALSE(buy->activeSelf());
+    EXPECT_EQ(ContinueX(), 0) << "bought: Continue takes the middle";
     PlayerPrefs::SetInt(kTotalEarning, 20000);
     garage->_Buy_Auto();  // owned: not paid for twice
     EXPECT_EQ(Pref(kTotalEarning), 20000);
