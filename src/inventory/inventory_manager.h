@@ -282,9 +282,7 @@ public:
     }
 
     // --- what the character asks (InventoryLink) ---
-    HeldWeaponLink* HeldWeaponForDamage() const override {
-        return dynamic_cast<HeldWeaponLink*>(WeaponController.get());
-    }
+    HeldWeaponLink* HeldWeaponForDamage() const override;  // stepping.cpp
     bool HasAnyWeapon() const override { return hasAnyWeapon; }
     float PunchDamage() const override { return FistDamage; }
     bool PunchReaches(GameObject& victim) override { return punchVictims_.FirstReach(victim); }
@@ -365,6 +363,8 @@ private:
     void UseHealthKit();
     void UseAmmoKit();
     RoutineId layerBlendRoutine_ = 0;
+    bool handsOffForStrike_ = false;      // a full-body strike has the hands layers off
+    float handsLayerBeforeStrike_ = 1;    // the hands layer's weight when it began
     RoutineId placeRoutine_ = 0;  // the weapon easing into its place in the right hand
     bool presetIndexReported_ = false;  // the held weapon's bad preset index was logged
     RoutineId takeRoutine_ = 0;

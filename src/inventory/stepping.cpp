@@ -21,6 +21,11 @@ sortie::WeaponController* InventoryManager::HeldWeapon() const {
     return WeaponController.As<sortie::WeaponController>().get();
 }
 
+HeldWeaponLink* InventoryManager::HeldWeaponForDamage() const {
+    sortie::WeaponController* weapon = HeldWeapon();
+    return weapon ? weapon->Damage() : nullptr;
+}
+
 void InventoryManager::FindWeapon(bool plus, bool sendToNetwork) {
     currentSlot = WrapSlot(currentSlot);
     auto& here = slots[size_t(currentSlot)];

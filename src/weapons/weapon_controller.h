@@ -22,6 +22,7 @@
 #include "src/character/body_objects.h"
 #include "src/character/character_enums.h"
 #include "src/weapons/attack.h"
+#include "src/weapons/weapon_damage.h"
 #include "src/weapons/weapon_info.h"
 #include "src/weapons/weapon_records.h"
 
@@ -205,6 +206,8 @@ public:
     const WeaponsHelper::Attack* CurrentAttack() const;
     // The preset in use, or null when SettingsSlotIndex is outside CurrentWeaponInfo.
     WeaponsHelper::WeaponInfo* CurrentPreset();
+    // What the body parts its flame or blade touches read of it.
+    HeldWeaponLink* Damage() { return &damage_; }
 
     template <class V>
     void Visit(V& v) {
@@ -254,6 +257,7 @@ protected:
     void CreateMagazineCopy(WeaponsHelper::Attack& a);
 
     bool configurationValid_ = true;
+    WeaponDamage damage_{*this};
     // The view the preset was chosen for; a change of view chooses it again.
     CharacterHelper::CameraType presetView_ = CharacterHelper::CameraType::ThirdPerson;
     bool wallProbeReported_ = false;  // the probe box's missing size was logged

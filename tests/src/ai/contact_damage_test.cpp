@@ -3,25 +3,17 @@
 // melee weapon), a swing of the fists once however often it comes back, and fire for every
 // frame of contact at the weapon's damage per second.
 #include "src/character/body_part_collider.h"
-#include "src/character/held_weapon_link.h"
 #include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_controller.h"
 #include "tests/src/ai/enemy_fixture.h"
 
 namespace sortie::test {
 namespace {
 
-// A held weapon of a fixed damage, as the weapons module's controller offers it.
-struct FixedWeapon final : Component, HeldWeaponLink {
-    static constexpr const char* kTypeName = "FixedWeapon";
-    float damage = 0;
-    float CurrentAttackDamage() const override { return damage; }
-    std::shared_ptr<ui::Texture> WeaponImage() const override { return nullptr; }
-};
-
 class ContactDamageTest : public EnemyTest {
 protected:
     // An attacker holding bare hands (FistDamage 20) or a weapon of `weaponDamage`, at x = 5.
-    Controller* Attacker(bool bareHands, float weaponDamage) {
+    Controller* Attacker(bool bareHands, int weaponDamage) {
         GameObject* go = world.CreateObject("Attacker");
         go->SetActive(false);
         go->transform().SetPosition({5, 0, 0});
@@ -37,8 +29,11 @@ protected:
         entry.fistAttack = bareHands;
         inventory->slots[0].weaponSlotInGame = {entry};
         if (!bareHands) {
-            auto* weapon = go->AddComponent<FixedWeapon>();
-            weapon->damage = weaponDamage;
+            // Inactive, the weapon is only data here.
+            GameObject* held = world.CreateObject("Weapon", &go->transform());
+            held->SetActive(false);
+            auto* weapon = held->AddComponent<WeaponController>();
+            weapon->Attacks[0].weapon_damage = weaponDamage;
             inventory->WeaponController = weapon;
         }
         return c;

@@ -5,22 +5,14 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_system.h"
-#include "src/character/held_weapon_link.h"
 #include "src/character/register_character.h"
 #include "src/game/ui_manager.h"
 #include "src/inventory/inventory_manager.h"
+#include "src/weapons/weapon_controller.h"
 #include "tests/src/character/damage_fixture.h"
 
 namespace sortie::test {
 namespace {
-
-// The weapon an attacker holds: a fixed damage per blow or per second.
-struct FixedWeapon final : Component, HeldWeaponLink {
-    float damage = 20;
-    std::shared_ptr<ui::Texture> image = std::make_shared<ui::Texture>();
-    float CurrentAttackDamage() const override { return damage; }
-    std::shared_ptr<ui::Texture> WeaponImage() const override { return image; }
-};
 
 class HealthTest : public DamageTest {
 protected:
@@ -33,7 +25,12 @@ protected:
         attacker->CanKillOthers = NexoHelper::CanKillOthers::Everyone;
         inventory = attacker->gameObject().AddComponent<InventoryManager>();
         attacker->WeaponManager = inventory;
-        weapon = attacker->gameObject().AddComponent<FixedWeapon>();
+        // The weapon in its hands: 20 a blow or a second. Inactive, it is only data here.
+        GameObject* held = world.CreateObject("Weapon", &attacker->gameObject().transform());
+        held->SetActive(false);
+        weapon = held->AddComponent<WeaponController>();
+        weapon->Attacks[0].weapon_damage = 20;
+        weapon->WeaponImage = std::make_shared<ui::Texture>();
         inventory->WeaponController = weapon;
     }
     // A trigger of the attacker's (tagged `tag`) over the victim's bones 0 to 2.
@@ -54,7 +51,7 @@ protected:
     Controller* victim = nullptr;
     Controller* attacker = nullptr;
     InventoryManager* inventory = nullptr;
-    FixedWeapon* weapon = nullptr;
+    WeaponController* weapon = nullptr;
 };
 
 TEST_F(HealthTest, FireHurtsPerSecondThroughOneBoneAFrame) {
@@ -106,7 +103,7 @@ TEST_F(HealthTest, ALethalFireContactCreditsTheKillOnce) {
     Frames(20);
     EXPECT_TRUE(victim->IsDead());
     EXPECT_EQ(victim->KillerName, "Attacker");
-    EXPECT_EQ(victim->KilledWeaponImage, weapon->image);
+    EXPECT_EQ(victim->KilledWeaponImage, weapon->WeaponImage);
     EXPECT_EQ(sync.scores, (std::vector<std::pair<int, std::string>>{{40, "fire"}}));
 }
 
