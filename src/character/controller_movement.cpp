@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -275,13 +276,16 @@ void Controller::MoveStep(float dt) {
             slope = (ahead.point + ahead.normal * 2.0f - (below.point + below.normal * 2.0f)).y;
     }
 
-    // Obstacle probe from the head.
+    // Obstacle probe from the head. Bodies are no walls: the "Enemy" layer (enemies, a
+    // training dummy's bones) is left out as characters are, so the capsule alone keeps the
+    // character off them and a melee weapon reaches them.
     const Vec3 probeDirection{probe.x, slope, probe.z};
     const float probeLength = 10 * glm::length(probe);
     Transform* head = BodyObjects.Head.get();
+    const int probeMask = Helper::layerMask() & ~Layers::GetMask({"Enemy"});
     const bool hitSomething = head && probeLength > 0 &&
                               Physics::Raycast(head->position(), probeDirection, distanceInfo,
-                                               probeLength, Helper::layerMask());
+                                               probeLength, probeMask);
     const float obstacleDistance = TypeOfCamera == CT::FirstPerson ? 1.0f : 2.0f;
     if (hitSomething && distanceInfo.collider && distanceInfo.collider->isTrigger) {
         // A trigger changes nothing.

@@ -32,6 +32,12 @@ bool IkDisabledForStance(const Controller& c, const WeaponsHelper::WeaponInfo& p
     return c.TypeOfCamera == CameraType::ThirdPerson && p.disableIkInCrouchState;
 }
 
+// The base layer plays a full-body melee strike.
+bool InFullBodyStrike(const Animator& a) {
+    const AnimatorStateInfo state = a.GetCurrentAnimatorStateInfo(0);
+    return state.IsName("Melee") || state.IsName("Crouch Melee");
+}
+
 bool InSettledCrouch(const Animator& a) {
     const AnimatorStateInfo state = a.GetCurrentAnimatorStateInfo(0);
     for (const char* name : kSettledCrouchStates)
@@ -84,6 +90,24 @@ void InventoryManager::IKPass(int layer) {
 
     const bool thirdPerson = c->TypeOfCamera == CameraType::ThirdPerson;
     const bool firstPerson = c->TypeOfCamera == CameraType::FirstPerson;
+    // A third-person strike swings the whole body: the hands layers, which hold the upper body
+    // in the weapon's pose, step aside and the hands let go of the weapon's targets while the
+    // base layer plays it; then the hands layer blends back to where it was.
+    if (thirdPerson && a->layerCount() > kAnimatedHandsLayer && InFullBodyStrike(*a)) {
+        if (!handsOffForStrike_) {
+            StopRoutine(layerBlendRoutine_);
+            handsLayerBeforeStrike_ = a->GetLayerWeight(kThirdPersonHandsLayer);
+            handsOffForStrike_ = true;
+        }
+        a->SetLayerWeight(kThirdPersonHandsLayer, 0);
+        a->SetLayerWeight(kAnimatedHandsLayer, 0);
+        ClearHandGoals(*a);
+        return;
+    }
+    if (handsOffForStrike_) {
+        handsOffForStrike_ = false;
+        BlendThirdPersonHandsLayer(handsLayerBeforeStrike_);
+    }
     const bool stanceOff = IkDisabledForStance(*c, *preset);
     const bool pause = character_anim::AnimBool(c, "Pause");
     const bool wanted = !w->isReloadEnabled && !pause && (w->isAimEnabled || !stanceOff);

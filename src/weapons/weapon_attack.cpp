@@ -44,6 +44,9 @@ void WeaponController::Attack(bool isAttack, const std::string& type) {
                 aimWasSetBeforeAttack = true;
                 aimBeforeAttackRoutine_ = StartRoutine(AimBeforeAttack(type));
             }
+            // A flame lit at the end of an earlier wait (the aim was refused then) goes out
+            // while the weapon comes up: it burns only while its fuel runs.
+            if (a->AttackType == TypeOfAttack::Flame) FireAttackOff();
             return;
         }
         if (a->AttackType == TypeOfAttack::Minigun)

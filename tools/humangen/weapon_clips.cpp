@@ -258,8 +258,10 @@ void addWeaponClipRecipes(std::vector<ClipRecipe>& r) {
             return fullBodySwing(std::move(n), Hold::Grenade, crouched, kThrow, 1.3, 0.7,
                                  namedEvent(0, "LaunchGrenade"));
         });
+        // The blade lands within the first half of the knife's 0.7-s fire rate, the time its
+        // hit volume is on in a third-person strike.
         add(r, "Knife_Melee" + c + "_FullBody", [crouched](std::string n) {
-            return fullBodySwing(std::move(n), Hold::Knife, crouched, kSlash, 0.9, 0.45,
+            return fullBodySwing(std::move(n), Hold::Knife, crouched, kSlash, 0.7, 0.3,
                                  namedEvent(0, "PlayAttackSound"));
         });
         add(r, "Punch" + c + "_FullBody", [crouched](std::string n) {

@@ -40,13 +40,6 @@ protected:
                 {{"frame", sideFrames + 2 + forwardFrames}, {"release", "W"}}});
         Frames(sideFrames + forwardFrames + 20);
     }
-    // The next-weapon key `n` times, each once the weapon before is in the hands.
-    void NextWeapon(int n) {
-        for (int k = 0; k < n; ++k) {
-            Script({{{"frame", 0}, {"tap", "E"}}});
-            Frames(100);
-        }
-    }
     const WeaponsHelper::Attack& HeldAttack() const {
         return *inventory->HeldWeapon()->CurrentAttack();
     }

@@ -75,6 +75,13 @@ protected:
     InventoryManager* Inventory() const {
         return character ? character->WeaponManager.As<InventoryManager>().get() : nullptr;
     }
+    // The next-weapon key `n` times, each once the weapon before is in the hands.
+    void NextWeapon(int n) {
+        for (int k = 0; k < n; ++k) {
+            Script({{{"frame", 0}, {"tap", "E"}}});
+            Frames(100);
+        }
+    }
     // The player starts with the rifle of its first slot, after the bare hands there; this
     // steps back to them.
     void PutWeaponAway() {

@@ -1,5 +1,6 @@
-// The training dummy on the proving ground: shot or punched, its bar drops; killed, it falls as
-// a ragdoll the way it was hit and comes to rest on the floor; reset, it stands again.
+// The training dummy on the proving ground: shot, punched, burnt or knifed, its bar drops;
+// killed, it falls as a ragdoll the way it was hit and comes to rest on the floor; reset, it
+// stands again.
 #include <gtest/gtest.h>
 
 #include "app/sortie/flight_recorder.h"
@@ -165,6 +166,78 @@ TEST_F(TrainingDummyTest, PunchedWithBareHandsEachSwingHurtsItOnce) {
     EXPECT_FLOAT_EQ(dummy->PlayerHealth, after) << "no hurt without a swing";
     EXPECT_EQ(TraceRecord(world)["dummies"][0]["health"], dummy->PlayerHealth) << "the trace shows it";
     EXPECT_FLOAT_EQ(trainer->healthBar->fillAmount, dummy->PlayerHealth / dummy->PlayerHealthPercent);
+}
+
+// The player takes the flamethrower from where it lies, stands before the dummy and holds the
+// trigger from the hip: the dummy burns at the flame's damage per second, never more than the
+// fuel burnt pays for (the weapon comes up first; the flame is out meanwhile), and burnt to
+// death it falls.
+TEST_F(TrainingDummyTest, BurntWithTheFlamethrowerItLosesTheFlamesDamagePerSecondAndFalls) {
+    GameObject* item = world.Find("Flamethrower");
+    ASSERT_NE(item, nullptr);
+    const Vec3 lying = item->transform().position();
+    character->transform().SetPosition({lying.x, Position().y, lying.z});  // walked into
+    Frames(test::kSettledFrames);
+    const Vec3 front = dummy->transform().position() - Vec3(0, 0, 2.2f);
+    character->transform().SetPosition({front.x, Position().y, front.z});
+    NextWeapon(4);  // pistol, grenade, knife, flamethrower
+    auto* flamer = Inventory()->HeldWeapon();
+    ASSERT_NE(flamer, nullptr);
+    ASSERT_EQ(flamer->gameObject().name(), "Flamethrower");
+    const WeaponsHelper::Attack& flame = *flamer->CurrentAttack();
+    const float perSecond = float(flame.weapon_damage);
+    ASSERT_GT(perSecond, 0);
+
+    const float fuel = flame.curAmmo;
+    Script({{{"frame", 0}, {"press", "Mouse0"}}});
+    Frames(180);
+    const float burnt = fuel - flame.curAmmo;
+    const float taken = 100 - dummy->PlayerHealth;
+    ASSERT_GT(burnt, 0.5f) << "seconds of fire";
+    EXPECT_LE(taken, burnt * perSecond + 0.01f) << "no burning without fuel";
+    // A frame without a physics step reports no contact (at 60 frames a second, one in six),
+    // and the flame's first step only begins the contact.
+    EXPECT_GE(taken, burnt * perSecond * 0.75f) << "burnt for " << burnt << " s";
+
+    dummy->PlayerHealth = 5;
+    Frames(60);
+    ASSERT_TRUE(dummy->IsDead());
+    Script({{{"frame", 0}, {"release", "Mouse0"}}});
+    Frames(120);
+    EXPECT_LT(dummy->BodyParts[0]->position().y, 0.5f) << "the hips are down";
+}
+
+// The player walks up to the dummy with the knife in its hand until they touch and strikes
+// three times in third person: each strike takes the knife's damage once, whatever it touches
+// for how long, and the third kills it.
+TEST_F(TrainingDummyTest, StruckWithTheKnifeEachStrikeHurtsOnceAndTheThirdKills) {
+    const Vec3 front = dummy->transform().position() - Vec3(0, 0, 2.5f);
+    character->transform().SetPosition({front.x, Position().y, front.z});
+    Frames(test::kSettledFrames);
+    NextWeapon(3);  // pistol, grenade, knife
+    auto* knife = Inventory()->HeldWeapon();
+    ASSERT_NE(knife, nullptr);
+    ASSERT_EQ(knife->gameObject().name(), "Combat Knife");
+    const float blow = float(knife->CurrentAttack()->weapon_damage);
+    ASSERT_EQ(int(100 / blow), 2) << "three strikes kill";
+    Script({{{"frame", 0}, {"press", "W"}}, {{"frame", 150}, {"release", "W"}}});
+    Frames(180);
+    ASSERT_EQ(character->TypeOfCamera, CharacterHelper::CameraType::ThirdPerson);
+    const float gap = glm::length(dummy->transform().position() - Position());
+    EXPECT_LT(gap, 0.8f) << "walked up until the bodies touch";
+    ASSERT_EQ(dummy->PlayerHealth, 100);
+
+    nlohmann::json strikes = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) strikes.push_back({{"frame", i * 100}, {"tap", "Mouse0"}});
+    Script(strikes);
+    for (int strike = 1; strike <= 3; ++strike) {
+        const float before = dummy->PlayerHealth;
+        Frames(100);
+        EXPECT_FLOAT_EQ(before - dummy->PlayerHealth, blow) << "strike " << strike;
+    }
+    EXPECT_TRUE(dummy->IsDead());
+    Frames(60);
+    EXPECT_LT(dummy->BodyParts[0]->position().y, 0.5f) << "the hips are down";
 }
 
 TEST_F(TrainingDummyTest, ResetStandsItUpWithFullHealth) {
