@@ -91,8 +91,13 @@ Json TraceRecord(World& world) {
     for (TrainingDummy* d : world.FindObjectsOfType<TrainingDummy>(true))
         if (const Controller* c = d->GetComponent<Controller>()) {
             const Vec3 p = d->transform().position();
-            dummies.push_back(
-                {{"name", d->gameObject().name()}, {"position", {p.x, p.y, p.z}}, {"health", c->PlayerHealth}});
+            const Transform* hips = c->BodyParts.empty() ? nullptr : c->BodyParts[0].get();
+            const Vec3 h = hips ? hips->position() : p;
+            dummies.push_back({{"name", d->gameObject().name()},
+                               {"position", {p.x, p.y, p.z}},
+                               {"health", c->PlayerHealth},
+                               {"dead", c->IsDead()},
+                               {"hips", {h.x, h.y, h.z}}});
         }
     record["dummies"] = std::move(dummies);
     return record;

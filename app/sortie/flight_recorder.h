@@ -7,15 +7,15 @@
 //    "magazine": 30, "reserve": 120, "wheel": false}, "enemies": [{"name": "Enemy 1",
 //    "position": [x, y, z], "state": "Waypoints", "health": 100, "warning": 0, "attack": 0,
 //    "inCover": false}], "dummies": [{"name": "Training Dummy", "position": [x, y, z],
-//    "health": 100}]}
+//    "health": 100, "dead": false, "hips": [x, y, z]}]}
 //
 // "player" is null while no character takes input; "weapon" is null with bare hands, and
 // then "magazine" and "reserve" are null too; "wheel" says whether the inventory wheel is
 // open (a weapon chosen there is held once it closes). "enemies" lists the enemies in play
 // (active in the hierarchy), not those of a mission's other episodes. An enemy's "state" is
 // its brain's state (Waypoints, Warning, Attack, FindAfterAttack) or "Dead"; "warning" and
-// "attack" are its meters (0..1) for the player. Each line is flushed as it is written, so a
-// crash keeps every frame before it.
+// "attack" are its meters (0..1) for the player; a dummy's "hips" (its first body bone) show
+// it fall. Each line is flushed as it is written, so a crash keeps every frame before it.
 #include <fstream>
 #include <string>
 
