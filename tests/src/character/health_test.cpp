@@ -91,7 +91,7 @@ TEST_F(HealthTest, ContactDamageDoesNotDependOnTheFrameRate) {
             for (int f = 0; f < fps; ++f) world.Frame(1.0f / float(fps));
             world.DestroyImmediate(volume);
             world.Frame(1.0f / float(fps));
-            EXPECT_NEAR(100 - victim->PlayerHealth, weapon->damage, c.tolerance);
+            EXPECT_NEAR(100 - victim->PlayerHealth, weapon->Attacks[0].weapon_damage, c.tolerance);
         }
 }
 
