@@ -34,6 +34,13 @@ constexpr float kSightSpeed = 4;
 constexpr float kHearingSpeed = 2;
 constexpr float kBulletAlert = 1.1f, kWeakBulletAlert = 0.7f, kExplosionAlert = 1.5f;
 
+// The known player's character has died (its corpse stays as a ragdoll): nothing to attack.
+bool Dead(const AIHelper::Player& p) {
+    const GameObject* go = p.player.get();
+    const Controller* c = go ? go->GetComponent<Controller>() : nullptr;
+    return c && c->IsDead();
+}
+
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (GameObject* g = go.get()) g->SetActive(active);
 }
@@ -227,7 +234,22 @@ void EnemyController::reductionValue() {
 
 // --- perception ---
 
+bool EnemyController::TargetDied() {
+    if (Players.empty() || !Dead(Players[0])) return false;
+    // The first living player known becomes the target; the dead one stays known behind it.
+    const auto living = std::find_if(Players.begin(), Players.end(),
+                                     [](const AIHelper::Player& p) { return p.player && !Dead(p); });
+    if (living != Players.end()) std::rotate(Players.begin(), living, living + 1);
+    return true;
+}
+
 void EnemyController::Perceive() {
+    // A dead target is a lost one: the enemy leaves it as it leaves a target off the mesh, and
+    // perceives the next one, if any, from the next frame.
+    if (TargetDied()) {
+        ApplyTransitions(false);
+        return;
+    }
     AIHelper::Player* t = target();
     GameObject* player = t ? t->player.get() : nullptr;
     if (!player || !playerOnNavMesh) {

@@ -225,6 +225,8 @@ private:
     void TrackTarget();
     void PlaceCanvases();
     void Perceive();
+    // The target has died: a living known player, if any, takes its place at the front.
+    bool TargetDied();
     void ApplyTransitions(bool targetAvailable);
     void CreateRagdoll();
     void GateAgent();

@@ -98,6 +98,40 @@ TEST_F(EnemyTest, ATargetOffTheMeshSendsTheEnemyBackToItsRouteKeepingItsFlags) {
     EXPECT_EQ(e->Players[0].warningValue, 0);
 }
 
+// An enemy attacking a target that dies leaves the corpse: it goes back to its route, or,
+// knowing another living player, takes that one as its target and attacks it once it sees it.
+TEST_F(EnemyTest, ATargetThatDiesIsLeftForTheNextLivingPlayerOrTheRoute) {
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another player in view" : "alone");
+        EnemyController* e = Enemy();
+        e->UseStates = false;
+        Controller* p = Player({0, 0, 10});
+        Target(*e, *p);
+        Controller* next = another ? Player({2, 0, 12}) : nullptr;
+        if (next) {
+            AIHelper::Player known;
+            known.player = &next->gameObject();
+            e->Players.push_back(known);
+        }
+        world.Frame(kDt);
+        ASSERT_EQ(e->State, AIHelper::EnemyStates::Attack);
+        p->PlayerHealth = 0;
+        world.Frame(kDt);
+        EXPECT_EQ(e->State, AIHelper::EnemyStates::Waypoints) << "the corpse is not attacked";
+        Run(1);
+        ASSERT_EQ(e->Players.size(), another ? 2u : 1u) << "the dead one stays known";
+        if (next) {
+            EXPECT_EQ(e->Players[0].player.get(), &next->gameObject());
+            EXPECT_EQ(e->State, AIHelper::EnemyStates::Attack);
+        } else {
+            EXPECT_EQ(e->State, AIHelper::EnemyStates::Waypoints);
+        }
+        world.DestroyImmediate(&e->gameObject());
+        world.DestroyImmediate(&p->gameObject());
+        if (next) world.DestroyImmediate(&next->gameObject());
+    }
+}
+
 TEST_F(EnemyTest, WithoutGradualStatesAnyContactAttacksAtOnceAndLosingItReturns) {
     EnemyController* e = Enemy();
     e->UseStates = false;
