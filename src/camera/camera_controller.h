@@ -17,6 +17,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "src/character/aim_sight_query.h"
 #include "src/character/camera_offset.h"
 #include "src/character/camera_rig_link.h"
 #include "src/character/controller.h"
@@ -232,7 +234,14 @@ private:
     bool LookPaused() const;
     bool TouchScreen() const;
     void EaseOffsets(float dt);
+    // The aiming zoom of the main camera, and the held weapon's sight: the aim texture
+    // shown over the aim camera's view in first person, or the scope's aim camera drawing
+    // into the scope texture. Without either the aim camera is off.
     void Zoom(float dt);
+    // Outside the first-person aim: the aim picture fades out, a scope keeps drawing.
+    void SightFade(const AimSightQuery& sight);
+    static constexpr float kSightFade = 0.5f;     // share of the gap closed per frame
+    static constexpr float kSightHidden = 0.01f;  // an aim picture this faint is hidden
     // The upper body takes the pivot's rotation, then the offsets and the measurement.
     void UpperBodyFollowsPivot();
     void Bob(float dt);

@@ -145,11 +145,26 @@ void CameraController::Zoom(float dt) {
     if (!Camera) return;
     const auto& p = Controller->CameraParameters;
     const CameraType view = Controller->TypeOfCamera;
-    // k is the held weapon's aim speed; without a weapon it is 1.
-    const float k = 1;
+    const InventoryLink* inventory = Controller->Inventory();
+    const AimSightQuery sight = inventory ? inventory->AimSight() : AimSightQuery{};
+    const float k = sight.weaponHeld ? sight.aimSpeed : 1;
     const float t = k * 10 * dt;
     if (CameraAim && view == CameraType::FirstPerson) {
         Camera->fieldOfView = mathx::Lerp(Camera->fieldOfView, p.fpAimDepth, t);
+        if (sight.aimHandsSet && sight.useAimTexture) {
+            // The aim camera draws the magnified view on the screen under the aim picture.
+            if (AimCamera) {
+                AimCamera->fieldOfView = mathx::Lerp(AimCamera->fieldOfView, sight.aimTextureDepth, t);
+                AimCamera->targetTexture = nullptr;
+                AimCamera->gameObject().SetActive(true);
+            }
+            if (ui::RawImage* image = sight.aimTextureImage) {
+                image->gameObject().SetActive(true);
+                Vec4 c = image->color;
+                c.a = mathx::Lerp(c.a, 1, kSightFade);
+                image->color = c;
+            }
+        }
         return;
     }
     if (CameraAim && view == CameraType::TopDown) return;
@@ -157,8 +172,27 @@ void CameraController::Zoom(float dt) {
         Camera->fieldOfView = mathx::Lerp(Camera->fieldOfView, p.tpAimDepth, k);
     else
         Camera->fieldOfView = mathx::Lerp(Camera->fieldOfView, normDepth, t);
-    // No weapon uses a scope or an aim texture: the aim camera stays off.
-    if (AimCamera) {
+    SightFade(sight);
+}
+
+void CameraController::SightFade(const AimSightQuery& sight) {
+    if (sight.useAimTexture)
+        if (ui::RawImage* image = sight.aimTextureImage) {
+            Vec4 c = image->color;
+            c.a = mathx::Lerp(c.a, 0, kSightFade);
+            if (c.a <= kSightHidden) {
+                c.a = 0;
+                image->gameObject().SetActive(false);
+            }
+            image->color = c;
+        }
+    if (!AimCamera) return;
+    if (sight.useScope && sight.scopeTexture) {
+        // The scope's lens shows the aim camera's narrow view, drawn into the scope texture.
+        AimCamera->gameObject().SetActive(true);
+        AimCamera->fieldOfView = mathx::Lerp(AimCamera->fieldOfView, sight.scopeDepth, kSightFade);
+        AimCamera->targetTexture = sight.scopeTexture;
+    } else {
         AimCamera->targetTexture = nullptr;
         AimCamera->gameObject().SetActive(false);
     }
@@ -197,8 +231,12 @@ void CameraController::LateUpdate() {
     if (!Controller || !MainCamera) return;
     sortie::Controller& c = *Controller;
     const float dt = world().time().deltaTime;
-    bobTime += dt;
     const CameraType view = c.TypeOfCamera;
+    // Looking through a scope in first person, the bob runs at half speed.
+    const InventoryLink* inventory = c.Inventory();
+    const bool throughScope = CameraAim && view == CameraType::FirstPerson && inventory &&
+                              inventory->AimSight().useScope;
+    bobTime += throughScope ? dt / 2 : dt;
     // Holding the camera in front of an obstacle belongs to the third-person placement.
     if (view != CameraType::ThirdPerson) cameraHeldInFront_ = false;
     if (view == CameraType::FirstPerson) {

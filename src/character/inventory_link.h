@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/ui/sprite.h"
+#include "src/character/aim_sight_query.h"
 #include "src/character/crosshair_query.h"
 
 namespace sortie {
@@ -44,6 +45,8 @@ public:
     virtual void Rearm() = 0;
     // The crosshair's view of what is held; nothing held by default.
     virtual CrosshairQuery Crosshair() const { return {}; }
+    // The zoom's view of the held weapon's aim and sight; nothing held by default.
+    virtual AimSightQuery AimSight() const { return {}; }
 };
 
 }  // namespace sortie

@@ -302,6 +302,10 @@ public:
     }
     void Rearm() override { SetEnabled(true); }
     CrosshairQuery Crosshair() const override { return CrosshairState(); }
+    AimSightQuery AimSight() const override;
+    // A switch to `w` puts up its sight: a scope's lens shows the scope texture, an aim
+    // texture goes on the aim image (weapon_sight.cpp).
+    void ShowWeaponSight(sortie::WeaponController& w);
     // What Crosshair() answers (crosshair.cpp).
     CrosshairQuery CrosshairState() const;
 

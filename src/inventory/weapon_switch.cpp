@@ -61,6 +61,7 @@ void InventoryManager::Switch(int slot, bool isGrenade, bool sendToNetwork) {
         Helper::ChangeLayersRecursively(weapon->transform(), "Character");
         character_anim::SetAnimBool(c, "HasWeaponTaken", false);
         SmoothIKSwitch = 0;
+        ShowWeaponSight(*w);
     }
     SetCrosshair();
     firstLayerSet = false;

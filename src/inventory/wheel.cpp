@@ -26,12 +26,6 @@ CameraController* RigOf(const sortie::Controller* c) {
     return c ? c->CameraController.As<CameraController>().get() : nullptr;
 }
 
-// The wheel takes the on-screen controls' way when the player uses them (the Touch control
-// scheme, or mobileDebug), and the keys' and gamepad's otherwise, on a touch screen too.
-bool TouchScreen(const sortie::Controller& c) {
-    return UsesOnScreenControls(c.projectSettings.get());
-}
-
 // A grenade weapon whose grenades are used up.
 bool EmptyGrenade(const CharacterHelper::Weapon* entry) {
     const GameObject* weapon = entry ? entry->weapon.get() : nullptr;
@@ -83,7 +77,7 @@ void InventoryManager::ActivateInventory() {
     currentSlot = WrapSlot(currentSlot);
     previousSlot = currentSlot;
     previousWeaponInSlot = slots[size_t(currentSlot)].currentWeaponInSlot;
-    const bool touch = TouchScreen(*c);
+    const bool touch = UsesOnScreenControls(c->projectSettings.get());
     if (touch)
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
             ui->buttonsWereActive[size_t(i)] = ui->uiButtons[size_t(i)] && ui->uiButtons[size_t(i)]->activeSelf();
@@ -138,7 +132,7 @@ void InventoryManager::DeactivateInventory() {
                         wheel.normButtonsSprites[kAmmo]);
     Helper::ChangeColor(wheel.HealthButton.get(), wheel.normButtonsColors[kHealth],
                         wheel.normButtonsSprites[kHealth]);
-    if (wasOpen && c && TouchScreen(*c))
+    if (wasOpen && c && UsesOnScreenControls(c->projectSettings.get()))
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
             if (GameObject* control = ui->uiButtons[size_t(i)].get())
                 control->SetActive(ui->buttonsWereActive[size_t(i)]);

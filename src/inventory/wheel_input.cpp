@@ -29,12 +29,6 @@ constexpr SlotDirection kSlotDirections[] = {
     {5, {0, -1}},          {6, {-0.707f, -0.707f}}, {7, {-1, 0}}, {0, {-0.707f, 0.707f}},
 };
 
-// The wheel takes the on-screen controls' way when the player uses them (the Touch control
-// scheme, or mobileDebug), and the keys' and gamepad's otherwise, on a touch screen too.
-bool TouchScreen(const sortie::Controller& c) {
-    return UsesOnScreenControls(c.projectSettings.get());
-}
-
 float Axis(const sortie::Controller& c, int slot) {
     const std::string& name = c._gamepadAxes[size_t(slot)];
     return name.empty() ? 0 : Input::GetAxisRaw(name);
@@ -62,7 +56,7 @@ void InventoryManager::WheelStep() {
     auto* ui = c ? c->UIManager.As<UIManager>().get() : nullptr;
     if (!c || !ui || !ui->CharacterUI.Inventory.MainObject || !c->projectSettings) return;
     const game::ProjectSettings& s = *c->projectSettings;
-    if (TouchScreen(*c)) {
+    if (UsesOnScreenControls(c->projectSettings.get())) {
         // The toggle mode's click comes through UIInventory.
         if (pressInventoryButton) {
             if (pressedUIInventoryButton) {

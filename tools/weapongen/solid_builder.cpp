@@ -37,9 +37,28 @@ void SolidBuilder::face(const std::vector<glm::vec3>& corners, WeaponPaint paint
     for (const glm::vec3& c : corners) {
         mesh_.positions.push_back(c);
         mesh_.normals.push_back(normal);
+        if (!mesh_.uvs.empty()) mesh_.uvs.emplace_back(0);
     }
     auto& out = mesh_.indices[size_t(paint)];
     for (uint32_t i = 1; i + 1 < corners.size(); ++i) out.insert(out.end(), {first, first + i, first + i + 1});
+}
+
+SolidBuilder& SolidBuilder::lens(glm::vec3 centre, float radius, int sides, WeaponPaint paint) {
+    const size_t first = mesh_.positions.size();
+    std::vector<glm::vec3> corners;
+    // Clockwise seen from +Z, so the face looks toward -Z.
+    for (int i = 0; i < sides; ++i) {
+        const float a = -2.f * float(M_PI) * float(i) / float(sides);
+        corners.push_back(centre + glm::vec3(radius * std::cos(a), radius * std::sin(a), 0));
+    }
+    face(corners, paint);
+    mesh_.uvs.resize(mesh_.positions.size(), glm::vec2(0));
+    // Seen from behind, +X is the picture's right and +Y its top.
+    for (size_t i = first; i < mesh_.positions.size(); ++i) {
+        const glm::vec3 d = (mesh_.positions[i] - centre) / (2 * radius);
+        mesh_.uvs[i] = {0.5f + d.x, 0.5f - d.y};
+    }
+    return *this;
 }
 
 SolidBuilder& SolidBuilder::box(glm::vec3 centre, glm::vec3 size, WeaponPaint paint) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "tools/weapongen/weapon_paint.h"
@@ -17,6 +18,9 @@ enum class Axis { X, Y, Z };
 struct SolidMesh {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;  // unit, one per position
+    // Texture coordinates, (0, 0) at the picture's top-left: empty, or one per position once
+    // a lens is added (the other faces get (0, 0)).
+    std::vector<glm::vec2> uvs;
     // Triangles per paint; cross(b - a, c - a) points out of the solid.
     std::array<std::vector<uint32_t>, kWeaponPaintCount> indices;
     bool empty() const { return positions.empty(); }
@@ -34,6 +38,9 @@ public:
                            WeaponPaint paint) {
         return prism(start, axis, length, radius, radius, sides, paint);
     }
+    // A flat round window facing -Z (toward the eye behind a scope) centred on `centre`,
+    // with `sides` edges and texture coordinates that map the picture upright onto it.
+    SolidBuilder& lens(glm::vec3 centre, float radius, int sides, WeaponPaint paint);
     const SolidMesh& mesh() const { return mesh_; }
 
 private:

@@ -245,12 +245,30 @@ WeaponModel casing() {
     return {"Casing", "casing", {part(kBody, vec3(0), body)}, {}};
 }
 
+// A telescopic sight about 0.27 m long that sits on a rifle's carry rail (origin at the foot
+// of its mounts). Its lens faces the eye from the back of the tube, a part of its own that
+// shows the scope's picture.
+WeaponModel rifleScope() {
+    SolidBuilder body;
+    body.cylinder({0, 0.045f, -0.1f}, Axis::Z, 0.2f, 0.016f, 10, P::DarkMetal)     // tube
+        .prism({0, 0.045f, 0.1f}, Axis::Z, 0.04f, 0.016f, 0.024f, 10, P::DarkMetal) // bell
+        .cylinder({0, 0.045f, -0.13f}, Axis::Z, 0.03f, 0.02f, 10, P::Polymer)       // eyepiece
+        .box({0, 0.014f, -0.05f}, {0.024f, 0.028f, 0.016f}, P::Metal)               // mount
+        .box({0, 0.014f, 0.05f}, {0.024f, 0.028f, 0.016f}, P::Metal)                // mount
+        .cylinder({0, 0.064f, 0.0f}, Axis::Y, 0.012f, 0.007f, 8, P::Metal);          // turret
+    SolidBuilder glass;
+    glass.lens({0, 0, 0}, 0.017f, 16, P::Glass);
+    WeaponModel m{"Rifle Scope", "rifle_scope", {}, {}};
+    m.parts = {part(kBody, vec3(0), body), part(kScopeScreen, {0, 0.045f, -0.131f}, glass)};
+    return m;
+}
+
 }  // namespace
 
 std::vector<WeaponModel> buildWeaponModels() {
     return {assaultRifle(),    pumpShotgun(), pistol(),       minigun(), rocketLauncher(),
             grenadeLauncher(), handGrenade(), flashGrenade(), flamethrower(), combatKnife(),
-            rocket(),          launcherGrenade(), casing()};
+            rocket(),          launcherGrenade(), casing(),        rifleScope()};
 }
 
 }  // namespace sortie::weapongen

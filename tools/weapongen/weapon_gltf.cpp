@@ -50,6 +50,12 @@ int addMesh(tinygltf::Model& model, humangen::GltfBuffer& buffer, const MeshPart
     }
     const int position = buffer.floats(positions, 3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
     const int normal = buffer.floats(normals, 3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    int uv = -1;
+    if (!part.mesh.uvs.empty()) {
+        std::vector<float> uvs;
+        for (const glm::vec2& t : part.mesh.uvs) uvs.insert(uvs.end(), {t.x, t.y});
+        uv = buffer.floats(uvs, 2, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    }
     tinygltf::Mesh mesh;
     mesh.name = part.name;
     for (int paint = 0; paint < kWeaponPaintCount; ++paint) {
@@ -61,6 +67,7 @@ int addMesh(tinygltf::Model& model, humangen::GltfBuffer& buffer, const MeshPart
             mirrored.insert(mirrored.end(), {triangles[t], triangles[t + 2], triangles[t + 1]});
         tinygltf::Primitive primitive;
         primitive.attributes = {{"POSITION", position}, {"NORMAL", normal}};
+        if (uv >= 0) primitive.attributes["TEXCOORD_0"] = uv;
         primitive.indices = buffer.indices(mirrored);
         primitive.material = materialOf[size_t(paint)];
         primitive.mode = TINYGLTF_MODE_TRIANGLES;

@@ -25,6 +25,7 @@ inline constexpr const char* kWallCheckBox = "WallCheckBox";
 inline constexpr const char* kBody = "Body";
 inline constexpr const char* kMagazine = "Magazine";
 inline constexpr const char* kBarrel = "Barrel";  // spins about its local Z
+inline constexpr const char* kScopeScreen = "ScopeScreen";  // a scope's lens
 
 // A node with geometry; the mesh is local to `position`.
 struct MeshPart {

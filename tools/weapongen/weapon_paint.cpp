@@ -23,6 +23,7 @@ constexpr std::array<PaintInfo, kWeaponPaintCount> kPaints = {{
     {"Brass", {0.62f, 0.45f, 0.14f, 1}, 0.35f},
     {"Blade", {0.48f, 0.50f, 0.53f, 1}, 0.25f},
     {"Gold", {0.98f, 0.76f, 0.22f, 1}, 0.15f, {0.30f, 0.20f, 0.03f}},
+    {"Glass", {0.85f, 0.88f, 0.9f, 1}, 0.05f},  // a scope's lens; it shows the scope picture
 }};
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 namespace sortie::weapongen {
 
-enum class WeaponPaint : int { DarkMetal, Metal, Wood, Polymer, Olive, Sand, Warning, Brass, Blade, Gold };
-inline constexpr int kWeaponPaintCount = 10;
+enum class WeaponPaint : int {
+    DarkMetal, Metal, Wood, Polymer, Olive, Sand, Warning, Brass, Blade, Gold, Glass
+};
+inline constexpr int kWeaponPaintCount = 11;
 
 const char* paintName(WeaponPaint paint);
 glm::vec4 paintColour(WeaponPaint paint);  // linear RGBA

@@ -27,9 +27,11 @@ namespace {
 
 using CharacterHelper::CameraType;
 
-// An inventory that only says whether it holds a weapon.
+// An inventory that only says whether it holds a weapon, and the sight of that weapon.
 struct HoldingInventory final : Component, InventoryLink {
     bool holdsWeapon = false;
+    AimSightQuery sight;
+    AimSightQuery AimSight() const override { return sight; }
     HeldWeaponLink* HeldWeaponForDamage() const override { return nullptr; }
     bool BareHandsCurrent() const override { return !holdsWeapon; }
     bool HasAnyWeapon() const override { return holdsWeapon; }
@@ -280,6 +282,78 @@ TEST_F(LiveRigTest, QuickAimTogglesKeepTheNormalFieldOfView) {
     EXPECT_FLOAT_EQ(rig->normDepth, normal);
     Frames(100);
     EXPECT_NEAR(mainCamera->fieldOfView, normal, 1e-3);
+}
+
+// The aim camera with the held weapon's sight: a scope keeps it drawing into the scope
+// texture (its field of view closing half the gap to scopeDepth each frame) except while
+// aiming in first person, where it is left as it was; anything else turns it off with no
+// target. The weapon's aim speed scales the main camera's zoom.
+TEST_F(LiveRigTest, TheAimCameraDrawsTheScopePictureOnlyForAScope) {
+    GameObject* aimObject = world.CreateObject("Aim Camera", &rig->transform());
+    Camera* aimCamera = aimObject->AddComponent<Camera>();
+    aimCamera->fieldOfView = 60;
+    rig->AimCamera = aimCamera;
+    auto* inventory = character->AddComponent<HoldingInventory>();
+    inventory->holdsWeapon = true;
+    Start();
+    Frames(1);
+    EXPECT_FALSE(aimObject->activeSelf()) << "off at the set-up";
+
+    const auto scope = std::make_shared<RenderTexture>(1024, 1024, 24);
+    struct Case {
+        const char* name;
+        bool useScope;
+        bool withTexture;
+        bool aiming;
+        bool active;
+        bool drawsIntoScope;
+    };
+    const Case cases[] = {
+        {"scope, not aiming", true, true, false, true, true},
+        {"scope, aiming in third person", true, true, true, true, true},
+        {"scope before the wheel made its texture", true, false, false, false, false},
+        {"no scope", false, true, false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        aimObject->SetActive(false);
+        aimCamera->fieldOfView = 60;
+        aimCamera->targetTexture = nullptr;
+        inventory->sight = {.weaponHeld = true, .useScope = k.useScope, .scopeDepth = 10,
+                            .scopeTexture = k.withTexture ? scope : nullptr};
+        if (rig->CameraAim != k.aiming) rig->Aim();
+        Frames(1);
+        EXPECT_EQ(aimObject->activeSelf(), k.active);
+        EXPECT_EQ(aimCamera->targetTexture, k.drawsIntoScope ? scope : nullptr);
+        if (k.active) EXPECT_FLOAT_EQ(aimCamera->fieldOfView, 35) << "half way from 60 to 10";
+    }
+    if (rig->CameraAim) rig->Aim();
+
+    // Aiming in first person through the scope leaves the aim camera drawing.
+    inventory->sight = {.weaponHeld = true, .useScope = true, .scopeDepth = 10, .scopeTexture = scope};
+    Frames(1);
+    ASSERT_TRUE(aimObject->activeSelf());
+    CharacterHelper::SwitchCamera(CameraType::ThirdPerson, CameraType::FirstPerson, *c);
+    rig->Aim();
+    const float before = aimCamera->fieldOfView;
+    Frames(1);
+    EXPECT_TRUE(aimObject->activeSelf());
+    EXPECT_EQ(aimCamera->targetTexture, scope);
+    EXPECT_FLOAT_EQ(aimCamera->fieldOfView, before);
+}
+
+TEST_F(LiveRigTest, TheWeaponsAimSpeedScalesTheThirdPersonZoom) {
+    auto* inventory = character->AddComponent<HoldingInventory>();
+    inventory->holdsWeapon = true;
+    inventory->sight = {.weaponHeld = true, .aimSpeed = 0.2f};
+    Start();
+    Frames(1);
+    const float normal = mainCamera->fieldOfView;
+    const float target = c->CameraParameters.tpAimDepth;
+    rig->Aim();
+    Frames(1);
+    EXPECT_NEAR(mainCamera->fieldOfView, normal + (target - normal) * 0.2f, 1e-3)
+        << "a fifth of the gap a frame";
 }
 
 TEST_F(LiveRigTest, DeepAimEntersFirstPersonOnlyWhenTheRequestIsAccepted) {

@@ -150,6 +150,24 @@ TEST(GeneratedWeapons, ProjectilesAndCasingLoad) {
     }
 }
 
+// The scope's lens is a mesh of its own facing the eye (-Z), with texture coordinates that
+// span the picture: its top (+Y) at v = 0, its right (+X) at u = 1.
+TEST(GeneratedWeapons, TheScopeLensMapsThePictureUpright) {
+    auto model = load("rifle_scope");
+    ASSERT_NE(model, nullptr);
+    const int node = model->FindNode("ScopeScreen");
+    ASSERT_GE(node, 0);
+    const int meshIndex = model->nodes[size_t(node)].mesh;
+    ASSERT_GE(meshIndex, 0);
+    const auto& lens = *model->meshes[size_t(meshIndex)];
+    ASSERT_EQ(lens.uvs.size(), lens.positions.size());
+    for (size_t i = 0; i < lens.positions.size(); ++i) {
+        EXPECT_LT(lens.normals[i].z, -0.99f) << "faces the eye";
+        if (lens.positions[i].y > 0.01f) EXPECT_LT(lens.uvs[i].y, 0.25f) << "top at v = 0";
+        if (lens.positions[i].x > 0.01f) EXPECT_GT(lens.uvs[i].x, 0.75f) << "right at u = 1";
+    }
+}
+
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -169,7 +187,7 @@ TEST(GeneratedWeapons, GenerationIsDeterministic) {
         EXPECT_EQ(readAll(entry.path()), readAll(fs::path(WEAPONGEN_BUILD_MODELS) / name)) << name;
         ++files;
     }
-    EXPECT_EQ(files, 2 * (13 + 9)) << "a .gltf and a .bin per model: weapons and pick-ups";
+    EXPECT_EQ(files, 2 * (14 + 9)) << "a .gltf and a .bin per model: weapons and pick-ups";
     fs::remove_all(dir);
 }
 
