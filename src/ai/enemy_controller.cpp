@@ -15,6 +15,7 @@
 #include "src/ai/sight.h"
 #include "src/ai/target_on_mesh.h"
 #include "src/character/body_part_collider.h"
+#include "src/character/character_roster.h"
 #include "src/character/controller.h"
 #include "src/game/game_manager.h"
 #include "src/game/helper.h"
@@ -142,7 +143,7 @@ void EnemyController::Update() {
 
 void EnemyController::FindPlayers() {
     Players.clear();
-    for (Controller* c : world().FindObjectsOfType<Controller>()) {
+    for (Controller* c : world().System<CharacterRoster>().Active()) {
         AIHelper::Player p;
         p.player = &c->gameObject();
         Players.push_back(p);

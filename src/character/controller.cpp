@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "src/character/body_part_collider.h"
+#include "src/character/character_roster.h"
 #include "src/character/footsteps.h"
 #include "src/character/locomotion.h"
 #include "src/character/noise_collider.h"
@@ -39,6 +40,7 @@ std::optional<CharacterHelper::CameraType> Controller::StartingView(
 }
 
 void Controller::Awake() {
+    world().System<CharacterRoster>().Add(this);
     // The setting: a single-player level's characters take the game manager's UI and may
     // hurt anyone; their own health bar over the head is not shown. (The lobby preview and
     // the online room manager join with the online game.)
@@ -84,6 +86,10 @@ void Controller::Awake() {
                          this);
     };
     BodyObjects.Visit(reportMissingBone);
+}
+
+void Controller::OnDestroy() {
+    if (auto* roster = world().FindSystem<CharacterRoster>()) roster->Remove(this);
 }
 
 void Controller::OnEnable() {

@@ -274,6 +274,8 @@ public:
     // --- set-up ---
     // Creation: binds the animator, chooses the starting view and reports missing parts.
     void Awake() override;
+    // Leaves the world's character roster.
+    void OnDestroy() override;
     // Activation (each time): bindings, animator controller and clip overrides, capsule,
     // noise sphere, the 2-s height measurement, layer "Character" and tag "Player".
     void OnEnable() override;
