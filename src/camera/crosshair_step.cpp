@@ -62,6 +62,7 @@ void PlaceCrosshair(Transform* crosshair, Vec2 anchor, Vec2 position) {
     auto* rect = crosshair ? crosshair->gameObject().GetComponent<ui::RectTransform>() : nullptr;
     if (!rect) return;
     const bool anchorsChange = rect->anchorMin != anchor || rect->anchorMax != anchor;
+    if (!anchorsChange && rect->anchoredPosition == position) return;  // where it was: the layout keeps it
     rect->SetAnchors(anchor, anchor);
     rect->SetAnchoredPosition(position);
     if (anchorsChange && crosshair->gameObject().activeSelf()) {
@@ -146,7 +147,8 @@ void CameraController::CrosshairStep() {
                 currentCrosshairPositions[size_t(k)], q.partsPositions[size_t(k)],
                 crosshairMultiplier, dt);
             if (parts[k])
-                if (auto* rect = parts[k]->GetComponent<ui::RectTransform>())
+                if (auto* rect = parts[k]->GetComponent<ui::RectTransform>();
+                    rect && rect->anchoredPosition != currentCrosshairPositions[size_t(k)])
                     rect->SetAnchoredPosition(currentCrosshairPositions[size_t(k)]);
         }
 
