@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "src/ai/enemy_body.h"
 #include "src/ai/enemy_roster.h"
+#include "src/ai/overhead_canvas.h"
 #include "src/ai/sight.h"
 #include "src/ai/target_on_mesh.h"
 #include "src/character/body_part_collider.h"
@@ -180,6 +181,7 @@ void EnemyController::PlaceCanvases() {
         if (!go) return;
         go->transform().SetPosition(head->position() + Vec3(0, above, 0));
         if (camera) go->transform().LookAt(camera->position());
+        CullOverheadCanvas(go);
     };
     place(StateCanvas, 1.0f);
     place(HealthCanvas, 0.5f);
