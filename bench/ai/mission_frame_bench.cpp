@@ -26,6 +26,7 @@
 #include "engine/scene/asset_database.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
 #include "src/ai/enemy_controller.h"
 #include "src/character/controller.h"
 
@@ -129,6 +130,10 @@ void MissionFrame(benchmark::State& state, Scenario scenario) {
         attacking += e->State == EnemyStates::Attack;
     state.counters["enemies"] = double(world.FindObjectsOfType<EnemyController>().size());
     state.counters["attacking"] = double(attacking);
+    // Canvases drawn in the last frame: the level's own and the enemies' bars in view.
+    int drawn = 0;
+    for (const ui::CanvasDrawList& d : world.System<ui::UiSystem>().drawLists()) drawn += !d.list.commands.empty();
+    state.counters["canvases"] = double(drawn);
     if (Modules().onShutdown) Modules().onShutdown(world);
 }
 
