@@ -44,9 +44,13 @@ void PickUp::OnEnable() {
         area->isTrigger = true;
         pickUpArea = area;
     }
-    // A weapon lying here is not held by anyone: its controller waits for the collector.
+    // A weapon lying here is not held by anyone: its controller waits for the collector, and
+    // its flame box or blade, which would otherwise lie switched on, hurts and blocks no one.
     if (PickUpType == TypeOfPickUp::Weapon)
-        if (auto* weapon = GetComponent<WeaponController>(); weapon && weapon->enabled()) weapon->SetEnabled(false);
+        if (auto* weapon = GetComponent<WeaponController>()) {
+            if (weapon->enabled()) weapon->SetEnabled(false);
+            weapon->SwitchOffAttackVolumes();
+        }
     if (pickUpId.empty())
         Log::Warning("(PickUp) [pickUpId] is empty: online matches cannot tell this item apart.",
                      &gameObject());

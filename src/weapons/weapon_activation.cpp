@@ -106,8 +106,7 @@ void WeaponController::OnEnable() {
         if (current) _scatter = current->ScatterOfBullets;
     }
 
-    for (WeaponsHelper::Attack& a : Attacks)
-        if (BoxCollider* trigger = a.AttackCollider.get()) trigger->SetEnabled(false);
+    SwitchOffAttackVolumes();
 
     if (current) rateOfAttackTimer = current->RateOfAttack;
     CanUseIK = false;
@@ -124,6 +123,11 @@ void WeaponController::OnEnable() {
         IKHelper::PlaceAllIKObjects(*this, *preset, true, character->DirectionObject.get());
     }
     canUseValuesInAdjustment = true;
+}
+
+void WeaponController::SwitchOffAttackVolumes() {
+    for (WeaponsHelper::Attack& a : Attacks)
+        if (BoxCollider* trigger = a.AttackCollider.get()) trigger->SetEnabled(false);
 }
 
 void WeaponController::Start() {

@@ -142,6 +142,9 @@ public:
     // The per-frame step (weapon_frame.cpp).
     void Update() override;
     void OnDestroy() override;
+    // Switches every attack's damage volume (flame box, blade) off: they hurt only while their
+    // attack runs, never on a weapon lying on the ground or just taken.
+    void SwitchOffAttackVolumes();
 
     // --- operations ---
     // The attack gate, each frame of input: `type` is "Single" or "Auto".

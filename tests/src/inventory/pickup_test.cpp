@@ -1,5 +1,6 @@
 // Pick-ups: reach of the look-and-press method, what each kind of item gives, the kit's sound
-// on the collector, where a collected weapon goes, and items that cannot be taken.
+// on the collector, where a collected weapon goes, a lying weapon's dead damage volume, and
+// items that cannot be taken.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
@@ -133,6 +134,25 @@ TEST_F(PickUps, AWeaponGoesToItsSlotTakenIntoTheHandsWhenNothingElseIsCarried) {
     EXPECT_FALSE(second->gameObject().activeSelf());
     ASSERT_EQ(inventory->slots[5].weaponSlotInGame.size(), 1u);
     EXPECT_EQ(inventory->slots[5].weaponSlotInGame[0].weapon.get(), &second->gameObject());
+}
+
+TEST_F(PickUps, AWeaponLyingOnTheGroundHasItsDamageVolumeSwitchedOff) {
+    // A flamethrower's flame box, authored switched on, must not lie live on the floor: it
+    // would hurt, and the characters' ground probes would take it for a step.
+    PickUp* item = Item(PickUpType::Weapon, Method::Collider, 3);
+    GameObject& go = item->gameObject();
+    go.SetActive(false);
+    GameObject* flame = world.CreateObject("Damage Box");
+    flame->transform().SetParent(&go.transform(), false);
+    auto* box = flame->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    auto* weapon = go.AddComponent<WeaponController>();
+    ConfigureRifle(*weapon);
+    weapon->Attacks[0].AttackCollider = box;
+    ASSERT_TRUE(box->enabled());
+    go.SetActive(true);
+    EXPECT_FALSE(weapon->enabled());
+    EXPECT_FALSE(box->enabled());
 }
 
 TEST_F(PickUps, AWeaponWithNoSlotInRangeStaysWhereItIsWithAnError) {
