@@ -47,7 +47,9 @@ void EnemyController::GetDamageInBodyColliders() {
             EnemyHealth -= inventory->PunchDamage();
             meleeDamage = true;
             GetShotFromWeapon(kFistAlert);
-        } else if (const HeldWeaponLink* weapon = inventory ? DamageRules::HeldWeapon(*attacker) : nullptr) {
+        } else if (HeldWeaponLink* weapon = inventory ? DamageRules::HeldWeapon(*attacker) : nullptr) {
+            // A strike that has hurt this enemy already is only noted.
+            if (!weapon->StrikeReaches(gameObject())) continue;
             const float damage = weapon->CurrentAttackDamage();
             if (std::isfinite(damage)) EnemyHealth -= damage;
             meleeDamage = true;

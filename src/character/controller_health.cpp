@@ -75,6 +75,7 @@ void Controller::GetDamageInBodyColliders() {
                 damage = float(int(inventory->PunchDamage()));
                 image = inventory->PunchImage();
             } else if (weapon) {
+                if (!weapon->StrikeReaches(gameObject())) continue;
                 damage = weapon->CurrentAttackDamage();
                 image = weapon->WeaponImage();
                 if (!image && inventory) image = inventory->PunchImage();

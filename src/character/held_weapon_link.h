@@ -9,6 +9,8 @@
 
 namespace sortie {
 
+class GameObject;
+
 class HeldWeaponLink {
 public:
     virtual ~HeldWeaponLink() = default;
@@ -17,6 +19,9 @@ public:
     virtual float CurrentAttackDamage() const = 0;
     // The weapon's picture for the kill notice, or null.
     virtual std::shared_ptr<ui::Texture> WeaponImage() const = 0;
+    // Whether the current melee strike reaches `victim` for the first time (recorded either
+    // way): a blade that leaves the body and comes back within one strike hurts once.
+    virtual bool StrikeReaches(GameObject& victim) = 0;
 };
 
 }  // namespace sortie

@@ -64,6 +64,7 @@ void WeaponController::MeleeAttack() {
     if (isMultiplayerWeapon) return;
 
     uiButtonAttack = false;
+    damage_.BeginStrike();
     if (BoxCollider* box = a->AttackCollider.get())
         box->SetEnabled(true);
     else

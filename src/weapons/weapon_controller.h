@@ -210,7 +210,7 @@ public:
     // The preset in use, or null when SettingsSlotIndex is outside CurrentWeaponInfo.
     WeaponsHelper::WeaponInfo* CurrentPreset();
     // What the body parts its flame or blade touches read of it.
-    HeldWeaponLink* Damage() { return &damage_; }
+    WeaponDamage* Damage() { return &damage_; }
 
     template <class V>
     void Visit(V& v) {

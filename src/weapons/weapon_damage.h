@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "src/character/held_weapon_link.h"
+#include "src/character/strike_victims.h"
 
 namespace sortie {
 
@@ -19,9 +20,13 @@ public:
     // the weapon has no current attack.
     float CurrentAttackDamage() const override;
     std::shared_ptr<ui::Texture> WeaponImage() const override;
+    bool StrikeReaches(GameObject& victim) override { return strike_.FirstReach(victim); }
+    // A new melee strike: nobody has been hurt by it yet.
+    void BeginStrike() { strike_.Begin(); }
 
 private:
     const WeaponController* weapon_;
+    StrikeVictims strike_;  // whom the current melee strike has hurt
 };
 
 }  // namespace sortie

@@ -79,9 +79,10 @@ TEST_F(FirstPersonHold, EveryGunIsInViewAndHeld) {
             // Knives and grenades name their grip as the support: the left hand stays free.
             const Transform* support = FindBelow(w->transform(), "LeftHandSupport");
             if (w->numberOfUsedHands == 2 && support &&
-                glm::distance(support->position(), w->transform().position()) > 0.05f)
+                glm::distance(support->position(), w->transform().position()) > 0.05f) {
                 EXPECT_LT(glm::distance(support->position(), leftHand->position()), kPalmReach)
                     << name << ": the left hand holds the fore-end";
+            }
         }
         Script({{{"frame", 0}, {"tap", "E"}}});
         Frames(100);

@@ -121,9 +121,10 @@ TEST_P(WheelPlayTest, OpensPicksThePistolAndCloses) {
     EXPECT_TRUE(rig->cameraPause);
     if (way == Way::Touch)
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
-            if (ui->uiButtons[size_t(i)])
+            if (ui->uiButtons[size_t(i)]) {
                 EXPECT_EQ(ui->uiButtons[size_t(i)]->activeSelf(), i == kWheelControl)
                     << "only the wheel's control shows: " << ui->uiButtons[size_t(i)]->name();
+            }
 
     Script(ChooseSlot(way, kPistolSlot));
     Frames(4);
@@ -144,9 +145,10 @@ TEST_P(WheelPlayTest, OpensPicksThePistolAndCloses) {
     EXPECT_EQ(Held()->gameObject().name(), "Pistol") << "the choice is applied on closing";
     if (way == Way::Touch)
         for (int i = 0; i < kOnScreenButtonSlots; ++i)
-            if (ui->uiButtons[size_t(i)])
+            if (ui->uiButtons[size_t(i)]) {
                 EXPECT_EQ(ui->uiButtons[size_t(i)]->activeSelf(), ui->buttonsWereActive[size_t(i)])
                     << "the controls come back: " << ui->uiButtons[size_t(i)]->name();
+            }
     EXPECT_EQ(log.Count(LogLevel::Error), 0)
         << (log.messages().empty() ? "" : log.messages()[0].text);
 }

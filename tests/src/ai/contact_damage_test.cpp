@@ -1,7 +1,7 @@
 // Fire and melee volumes touching an enemy's bones, on real contacts: a blow that touches
 // three bones for ten frames hurts once (the fists' damage with the fists, the weapon's with a
-// melee weapon), a swing of the fists once however often it comes back, and fire for every
-// frame of contact at the weapon's damage per second.
+// melee weapon), a swing of the fists or a strike of the blade once however often it comes
+// back, and fire for every frame of contact at the weapon's damage per second.
 #include "src/character/body_part_collider.h"
 #include "src/inventory/inventory_manager.h"
 #include "src/weapons/weapon_controller.h"
@@ -13,7 +13,7 @@ namespace {
 class ContactDamageTest : public EnemyTest {
 protected:
     // An attacker holding bare hands (FistDamage 20) or a weapon of `weaponDamage`, at x = 5.
-    Controller* Attacker(bool bareHands, int weaponDamage) {
+    Controller* Attacker(bool bareHands, int weaponDamage, WeaponController** weaponOut = nullptr) {
         GameObject* go = world.CreateObject("Attacker");
         go->SetActive(false);
         go->transform().SetPosition({5, 0, 0});
@@ -35,6 +35,7 @@ protected:
             auto* weapon = held->AddComponent<WeaponController>();
             weapon->Attacks[0].weapon_damage = weaponDamage;
             inventory->WeaponController = weapon;
+            if (weaponOut) *weaponOut = weapon;
         }
         return c;
     }
@@ -64,28 +65,31 @@ TEST_F(ContactDamageTest, AMeleeBlowHurtsOnceHoweverLongAndWideItTouches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnemyController* e = Enemy();
-        Controller* attacker = Attacker(c.bareHands, 35);
+        WeaponController* knife = nullptr;
+        Controller* attacker = Attacker(c.bareHands, 35, &knife);
         InventoryManager* inventory = attacker->WeaponManager.As<InventoryManager>().get();
         BoxCollider* blow = Volume(*attacker, BodyPartCollider::kMeleeTag, 0, 2);
         Frames(10);
         EXPECT_FLOAT_EQ(e->EnemyHealth, c.expectedHealth);
-        // The volume ends and comes back: a knife's second strike, the same swing of the
-        // fists until a new punch begins.
+        // The volume ends and comes back within the same swing of the fists or strike of the
+        // blade: noted, no second blow.
         blow->SetEnabled(false);
         Frames(1);
         blow->SetEnabled(true);
         Frames(3);
-        const float second = c.bareHands ? c.expectedHealth : c.expectedHealth - (100 - c.expectedHealth);
-        EXPECT_FLOAT_EQ(e->EnemyHealth, second);
+        EXPECT_FLOAT_EQ(e->EnemyHealth, c.expectedHealth);
+        blow->SetEnabled(false);
+        Frames(1);
         if (c.bareHands) {
-            blow->SetEnabled(false);
-            Frames(1);
             inventory->_rateOfAttack = inventory->RateOfAttack;
             inventory->Punch();
-            blow->SetEnabled(true);
-            Frames(3);
-            EXPECT_FLOAT_EQ(e->EnemyHealth, 60) << "a new swing hurts again";
+        } else {
+            knife->Damage()->BeginStrike();
         }
+        blow->SetEnabled(true);
+        Frames(3);
+        EXPECT_FLOAT_EQ(e->EnemyHealth, c.expectedHealth - (100 - c.expectedHealth))
+            << "a new swing or strike hurts again";
         world.DestroyImmediate(&e->gameObject());
         world.DestroyImmediate(&attacker->gameObject());
     }

@@ -67,9 +67,17 @@ TEST_F(HealthTest, AMeleeBlowHurtsOnceAcrossThreeTouchingBones) {
     Frames(10);
     EXPECT_EQ(victim->PlayerHealth, 80);
 
-    // Away for a frame and back: a second blow.
+    // Away for a frame and back within the same strike: noted, no second blow.
     blade->transform().SetPosition({0, 10, 0});
     Frames(2);
+    blade->transform().SetPosition({0, 0.35f, 0});
+    Frames(3);
+    EXPECT_EQ(victim->PlayerHealth, 80);
+
+    // Away again, and back with the weapon's next strike: a second blow.
+    blade->transform().SetPosition({0, 10, 0});
+    Frames(2);
+    weapon->Damage()->BeginStrike();
     blade->transform().SetPosition({0, 0.35f, 0});
     Frames(3);
     EXPECT_EQ(victim->PlayerHealth, 60);
@@ -87,6 +95,7 @@ TEST_F(HealthTest, ContactDamageDoesNotDependOnTheFrameRate) {
         for (const Case& c : {Case{BodyPartCollider::kFireTag, 0.5f}, Case{BodyPartCollider::kMeleeTag, 0}}) {
             SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(fps) + " fps");
             victim->PlayerHealth = 100;
+            weapon->Damage()->BeginStrike();
             GameObject* volume = Volume(c.tag);
             for (int f = 0; f < fps; ++f) world.Frame(1.0f / float(fps));
             world.DestroyImmediate(volume);
