@@ -15,6 +15,7 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
+#include "engine/scene/asset_database.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "src/camera/camera_controller.h"
@@ -98,6 +99,28 @@ protected:
 
 private:
     bool created_ = false;
+};
+
+// The proving ground with the game's settings in or out of mobileDebug (the touch controls). The
+// settings asset is shared by every test of a binary, so each test's changes are put back.
+class TouchSettingsTest : public ProvingGroundTest {
+protected:
+    void TearDown() override {
+        ProvingGroundTest::TearDown();
+        if (settings) *settings = saved_;
+    }
+    // The settings with mobileDebug = `touch`, before the scene loads.
+    void UseTouch(bool touch) {
+        settings = AssetDatabase::Global().Load<game::ProjectSettings>("settings/game.json");
+        ASSERT_TRUE(settings);
+        saved_ = *settings;
+        settings->mobileDebug = touch;
+    }
+
+    std::shared_ptr<game::ProjectSettings> settings;
+
+private:
+    game::ProjectSettings saved_;
 };
 
 }  // namespace sortie::test

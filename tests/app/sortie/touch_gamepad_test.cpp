@@ -32,21 +32,13 @@ using nlohmann::json;
 constexpr int kSettled = test::kSettledFrames;
 constexpr int kViewSlot = 2, kJumpSlot = 8;
 
-class TouchAndGamepad : public test::ProvingGroundTest {
+class TouchAndGamepad : public test::TouchSettingsTest {
 protected:
-    void TearDown() override {
-        ProvingGroundTest::TearDown();
-        // The settings asset is shared by every test of this binary.
-        if (settings) *settings = saved;
-    }
     // The proving ground; with `touch`, the game's settings in mobileDebug. The character
     // takes its UI from the level's game manager and builds its controls from the game's
     // templates at its first activation.
     void Load(bool touch) {
-        settings = AssetDatabase::Global().Load<game::ProjectSettings>("settings/game.json");
-        ASSERT_TRUE(settings);
-        saved = *settings;
-        settings->mobileDebug = touch;
+        ASSERT_NO_FATAL_FAILURE(UseTouch(touch));
         ASSERT_EQ(settings->uiButtons.size(), size_t(kOnScreenControlSlots))
             << "the game's control templates";
         ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
@@ -81,8 +73,6 @@ protected:
     }
     InputSystem& input() { return world.System<InputSystem>(); }
 
-    std::shared_ptr<game::ProjectSettings> settings;
-    game::ProjectSettings saved;
     UIManager* ui = nullptr;
 };
 

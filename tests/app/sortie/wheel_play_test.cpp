@@ -31,19 +31,11 @@ struct WheelPlay {
     Way way;
 };
 
-class WheelPlayTest : public test::ProvingGroundTest,
+class WheelPlayTest : public test::TouchSettingsTest,
                       public ::testing::WithParamInterface<WheelPlay> {
 protected:
-    void TearDown() override {
-        ProvingGroundTest::TearDown();
-        // The settings asset is shared by every test of this binary.
-        if (settings) *settings = saved;
-    }
     void Load(bool touch) {
-        settings = AssetDatabase::Global().Load<game::ProjectSettings>("settings/game.json");
-        ASSERT_TRUE(settings);
-        saved = *settings;
-        settings->mobileDebug = touch;
+        ASSERT_NO_FATAL_FAILURE(UseTouch(touch));
         ASSERT_NO_FATAL_FAILURE(LoadProvingGround());
         ui = FindGameUIManager(world).get();
         ASSERT_NE(ui, nullptr);
@@ -98,8 +90,6 @@ protected:
                                                      : nullptr;
     }
 
-    std::shared_ptr<game::ProjectSettings> settings;
-    game::ProjectSettings saved;
     UIManager* ui = nullptr;
 };
 
