@@ -44,13 +44,10 @@ void PickUp::OnEnable() {
         area->isTrigger = true;
         pickUpArea = area;
     }
-    // A weapon lying here is not held by anyone: its controller waits for the collector, and
-    // its flame box or blade, which would otherwise lie switched on, hurts and blocks no one.
+    // A weapon lying here is not held by anyone: its controller waits for the collector (and,
+    // disabled, keeps its damage volumes off).
     if (PickUpType == TypeOfPickUp::Weapon)
-        if (auto* weapon = GetComponent<WeaponController>()) {
-            if (weapon->enabled()) weapon->SetEnabled(false);
-            weapon->SwitchOffAttackVolumes();
-        }
+        if (auto* weapon = GetComponent<WeaponController>(); weapon && weapon->enabled()) weapon->SetEnabled(false);
     if (pickUpId.empty())
         Log::Warning("(PickUp) [pickUpId] is empty: online matches cannot tell this item apart.",
                      &gameObject());

@@ -106,7 +106,6 @@ void WeaponController::OnEnable() {
         if (current) _scatter = current->ScatterOfBullets;
     }
 
-    SwitchOffAttackVolumes();
 
     if (current) rateOfAttackTimer = current->RateOfAttack;
     CanUseIK = false;
@@ -124,6 +123,10 @@ void WeaponController::OnEnable() {
     }
     canUseValuesInAdjustment = true;
 }
+
+void WeaponController::Awake() { SwitchOffAttackVolumes(); }
+
+void WeaponController::OnDisable() { SwitchOffAttackVolumes(); }
 
 void WeaponController::SwitchOffAttackVolumes() {
     for (WeaponsHelper::Attack& a : Attacks)

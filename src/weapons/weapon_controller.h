@@ -134,6 +134,8 @@ public:
     bool MultiplayerRocketRaycast = false;  // never set
 
     // --- lifecycle ---
+    // Its damage volumes start switched off (SwitchOffAttackVolumes).
+    void Awake() override;
     // Activation (each time the weapon becomes active): validation, preset choice and
     // placement, firing modes, the hand targets; a weapon taken again starts from rest.
     void OnEnable() override;
@@ -141,9 +143,11 @@ public:
     void Start() override;
     // The per-frame step (weapon_frame.cpp).
     void Update() override;
+    // Leaving the hands (stored, dropped, disabled) ends any attack's damage volume.
+    void OnDisable() override;
     void OnDestroy() override;
     // Switches every attack's damage volume (flame box, blade) off: they hurt only while their
-    // attack runs, never on a weapon lying on the ground or just taken.
+    // attack runs, never on a weapon lying on the ground, stored or just taken.
     void SwitchOffAttackVolumes();
 
     // --- operations ---
