@@ -325,7 +325,9 @@ TEST_F(LiveRigTest, TheAimCameraDrawsTheScopePictureOnlyForAScope) {
         Frames(1);
         EXPECT_EQ(aimObject->activeSelf(), k.active);
         EXPECT_EQ(aimCamera->targetTexture, k.drawsIntoScope ? scope : nullptr);
-        if (k.active) EXPECT_FLOAT_EQ(aimCamera->fieldOfView, 35) << "half way from 60 to 10";
+        if (k.active) {
+            EXPECT_FLOAT_EQ(aimCamera->fieldOfView, 35) << "half way from 60 to 10";
+        }
     }
     if (rig->CameraAim) rig->Aim();
 

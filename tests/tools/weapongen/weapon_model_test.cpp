@@ -163,8 +163,12 @@ TEST(GeneratedWeapons, TheScopeLensMapsThePictureUpright) {
     ASSERT_EQ(lens.uvs.size(), lens.positions.size());
     for (size_t i = 0; i < lens.positions.size(); ++i) {
         EXPECT_LT(lens.normals[i].z, -0.99f) << "faces the eye";
-        if (lens.positions[i].y > 0.01f) EXPECT_LT(lens.uvs[i].y, 0.25f) << "top at v = 0";
-        if (lens.positions[i].x > 0.01f) EXPECT_GT(lens.uvs[i].x, 0.75f) << "right at u = 1";
+        if (lens.positions[i].y > 0.01f) {
+            EXPECT_LT(lens.uvs[i].y, 0.25f) << "top at v = 0";
+        }
+        if (lens.positions[i].x > 0.01f) {
+            EXPECT_GT(lens.uvs[i].x, 0.75f) << "right at u = 1";
+        }
     }
 }
 
