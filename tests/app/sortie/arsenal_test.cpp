@@ -74,6 +74,11 @@ TEST_F(Arsenal, TheRocketLauncherBesideTheStartIsTakenAndItsRocketExplodes) {
 }
 
 TEST_F(Arsenal, TheFlamethrowerIsTakenAndBurnsFuelWhileTheTriggerIsHeld) {
+    GameObject* lying = world.Find("Flamethrower");
+    ASSERT_NE(lying, nullptr);
+    const BoxCollider* lyingFlame = lying->GetComponent<WeaponController>()->Attacks[0].AttackCollider.get();
+    ASSERT_NE(lyingFlame, nullptr);
+    EXPECT_FALSE(lyingFlame->enabled()) << "no live flame box on the floor";
     WalkThrough("A", 115, 180);
     ASSERT_EQ(inventory->slots[6].weaponSlotInGame.size(), 1u) << "collected into slot 7";
     EXPECT_TRUE(inventory->slots[4].weaponSlotInGame.empty()) << "the shotgun further left stays";
